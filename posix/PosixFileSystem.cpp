@@ -1,0 +1,167 @@
+#include "posix/PosixFileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "settings/SettingsError.h"
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { close(); }
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool valid() const { return fd_ >= 0; }
+
+    // Closing can report a write that failed late, so its result counts.
+    bool close()
+    {
+        if (fd_ < 0) {
+            return true;
+        }
+        const bool ok = ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The file a save must change: the target of a symbolic link, so that the
+// link survives the rename.
+std::string resolvedTarget(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+        throw SettingsError(cannotWriteMessage(path));
+    }
+    return resolved;
+}
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool PosixFileSystem::isFile(const std::string& path) const
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileContents PosixFileSystem::read(const std::string& path) const
+{
+    FileContents contents;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        contents.status = errno == ENOENT ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        return contents;
+    }
+    contents.status = FileContents::Status::Unreadable;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return contents;
+    }
+    contents.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == contents.bytes.size()) {
+            contents.bytes.resize(filled + 4096);  // the file grew while we read
+        }
+        const ssize_t got = ::read(fd.get(), contents.bytes.data() + filled, contents.bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            contents.bytes.clear();
+            return contents;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    contents.bytes.resize(filled);
+    contents.status = FileContents::Status::Read;
+    return contents;
+}
+
+void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
+{
+    const std::string target = resolvedTarget(path);
+    const auto fail = [&path]() { throw SettingsError(cannotWriteMessage(path)); };
+
+    struct stat info {};
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &info) == 0) {
+        // Root passes access(W_OK) on any file, so look at the mode bits.
+        if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            fail();
+        }
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        fail();
+    }
+
+    std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
+    if (failAt(SaveStep::Create)) {
+        fail();
+    }
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        fail();
+    }
+    bool ok = ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) && writeAll(fd.get(), bytes) &&
+              !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    ok = ok && !failAt(SaveStep::Replace) && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        fail();
+    }
+    // Make the rename itself durable.
+    FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        ::fsync(folder.get());
+    }
+}

@@ -1,0 +1,12 @@
+// The file system on Linux and other POSIX systems, for the native tests and
+// benchmarks of the settings code.
+#pragma once
+
+#include "settings/FileSystem.h"
+
+class PosixFileSystem : public FileSystem {
+public:
+    [[nodiscard]] bool isFile(const std::string& path) const override;
+    [[nodiscard]] FileContents read(const std::string& path) const override;
+    void replace(const std::string& path, std::string_view bytes) override;
+};

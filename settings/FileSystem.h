@@ -1,0 +1,42 @@
+// What the settings code needs of the file system. Each platform supplies
+// one; tests can supply their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct FileContents {
+    enum class Status { Read, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string bytes;
+};
+
+// The steps of a save, named so that tests can make any one of them fail.
+enum class SaveStep { Create, Write, Flush, Replace };
+
+class FileSystem {
+public:
+    FileSystem() = default;
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+    virtual ~FileSystem() = default;
+
+    // True only when a regular file (not a folder) exists at the path; a
+    // relative path is taken from the current folder.
+    [[nodiscard]] virtual bool isFile(const std::string& path) const = 0;
+
+    // The whole file. Unreadable covers a file another program holds open
+    // without sharing, a folder, and every other error but "does not exist".
+    [[nodiscard]] virtual FileContents read(const std::string& path) const = 0;
+
+    // Makes the file hold exactly `bytes`, all or nothing: the new bytes go to
+    // a fresh file in the same folder, reach the disk, and then take the old
+    // file's place in one rename. A symbolic link is followed and stays a
+    // link. A read-only file is refused. Throws SettingsError naming the path;
+    // on every failure the file is as it was and no temporary file is left.
+    virtual void replace(const std::string& path, std::string_view bytes) = 0;
+
+protected:
+    // Lets a test make the save fail at a step, as if the system call had.
+    [[nodiscard]] virtual bool failAt(SaveStep /*step*/) const { return false; }
+};

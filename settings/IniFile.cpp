@@ -1,0 +1,37 @@
+#include "settings/IniFile.h"
+
+#include <vector>
+
+#include "settings/ProfileInteger.h"
+#include "settings/ProfileText.h"
+#include "settings/SettingsError.h"
+
+std::int32_t TIniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
+{
+    const FileContents file = files_.read(path_);
+    if (file.status != FileContents::Status::Read) {
+        return fallback;
+    }
+    return profileIntegerOr(profile::readString(file.bytes, section, key), fallback);
+}
+
+void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEntry> entries)
+{
+    const FileContents file = files_.read(path_);
+    // Only a file that is really gone may be started afresh; one that cannot
+    // be read must not be overwritten with what little we know of it.
+    if (file.status == FileContents::Status::Unreadable) {
+        throw SettingsError(cannotWriteMessage(path_));
+    }
+    std::vector<std::string> texts;
+    texts.reserve(entries.size());
+    for (const IntegerEntry& entry : entries) {
+        texts.push_back(std::to_string(entry.value));
+    }
+    std::vector<profile::KeyValue> values;
+    values.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        values.push_back({entries[i].key, texts[i]});
+    }
+    files_.replace(path_, profile::withValues(file.bytes, section, values));
+}

@@ -1,0 +1,23 @@
+// What locating the game's file needs of the registry.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class Registry {
+public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    virtual ~Registry() = default;
+
+    // Value `name` of key `key` under HKEY_LOCAL_MACHINE, as the game's 32-bit
+    // installer wrote it, opened for reading only:
+    // - nullopt when the key cannot be opened;
+    // - the text up to its first NUL (empty when the value is absent or has
+    //   no data); an expandable string comes back unexpanded;
+    // - throws SettingsError when the value is not a string or its data cannot
+    //   be fetched.
+    [[nodiscard]] virtual std::optional<std::string> readMachineString(const std::string& key,
+                                                                       const std::string& name) const = 0;
+};

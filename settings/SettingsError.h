@@ -1,0 +1,28 @@
+// The one kind of error the game-settings code raises; its message is what
+// the player is shown.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The messages, in the wording the tool has always used. Texts are in the
+// Windows ANSI code page (1252).
+inline std::string cannotWriteMessage(const std::string& path)
+{
+    return "Kann nicht nach " + path + " schreiben";
+}
+
+inline std::string invalidTypeMessage(const std::string& valueName)
+{
+    return "Ung\xFCltiger Datentyp f\xFCr '" + valueName + "'";
+}
+
+inline std::string cannotFetchMessage(const std::string& valueName)
+{
+    return "Konnte Daten f\xFCr '" + valueName + "' nicht holen";
+}

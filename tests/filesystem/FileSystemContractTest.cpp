@@ -1,0 +1,129 @@
+// What every platform's file system must do for the settings code, checked on
+// the real disk (and under Wine, through the real Windows calls).
+#include <gtest/gtest.h>
+
+#include "PlatformFileSystem.h"
+#include "TempFolder.h"
+#include "settings/SettingsError.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string everyByte()
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.push_back(static_cast<char>(i));
+    }
+    return bytes + "\r\n\n\r" + bytes;
+}
+
+void makeReadOnly(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+class FileSystemContract : public testing::Test {
+protected:
+    TempFolder folder;
+    PlatformFileSystem files;
+    const std::string original = "[Video]\r\nScreenWidth=640\r\n";
+
+    void expectRefused(FileSystem& fs, const std::string& path)
+    {
+        try {
+            fs.replace(path, "new bytes");
+            ADD_FAILURE() << "the save went through";
+        } catch (const SettingsError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+    }
+};
+
+TEST_F(FileSystemContract, ReadsEveryByteAndTellsMissingFromUnreadable)
+{
+    folder.write("SUN.INI", everyByte());
+    const FileContents read = files.read(folder.file("SUN.INI"));
+    EXPECT_EQ(read.status, FileContents::Status::Read);
+    EXPECT_EQ(read.bytes, everyByte());
+    EXPECT_EQ(files.read(folder.file("absent.ini")).status, FileContents::Status::Missing);
+
+    std::filesystem::create_directory(folder.path() / "folder.ini");
+    EXPECT_EQ(files.read(folder.file("folder.ini")).status, FileContents::Status::Unreadable);
+    EXPECT_TRUE(files.isFile(folder.file("SUN.INI")));
+    EXPECT_FALSE(files.isFile(folder.file("folder.ini")));
+    EXPECT_FALSE(files.isFile(folder.file("absent.ini")));
+}
+
+TEST_F(FileSystemContract, ReplaceLeavesExactlyTheNewBytes)
+{
+    folder.write("SUN.INI", original);
+    files.replace(folder.file("SUN.INI"), everyByte());
+    EXPECT_EQ(folder.read("SUN.INI"), everyByte());
+    files.replace(folder.file("SUN.INI"), "");
+    EXPECT_EQ(folder.read("SUN.INI"), "");
+    files.replace(folder.file("new.ini"), "created");
+    EXPECT_EQ(folder.read("new.ini"), "created");
+    EXPECT_EQ(folder.names(), (Names{"SUN.INI", "new.ini"}));
+}
+
+TEST_F(FileSystemContract, ReadOnlyFileIsRefusedAndKept)
+{
+    folder.write("SUN.INI", original);
+    makeReadOnly(folder.path() / "SUN.INI");
+    expectRefused(files, folder.file("SUN.INI"));
+    EXPECT_EQ(folder.read("SUN.INI"), original);
+    EXPECT_EQ(folder.names(), Names{"SUN.INI"});
+}
+
+TEST_F(FileSystemContract, FolderIsRefused)
+{
+    std::filesystem::create_directory(folder.path() / "SUN.INI");
+    expectRefused(files, folder.file("SUN.INI"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "SUN.INI"));
+}
+
+}  // namespace
+
+void PrintTo(SaveStep step, std::ostream* os);
+
+namespace {
+
+class FailedSave : public testing::TestWithParam<SaveStep> {};
+
+TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const std::string original = everyByte();
+    folder.write("SUN.INI", original);
+    FaultyFileSystem files(GetParam());
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "[Video]\r\nScreenWidth=1024\r\n"), SettingsError);
+    EXPECT_EQ(folder.read("SUN.INI"), original);
+    EXPECT_EQ(folder.names(), Names{"SUN.INI"});
+}
+
+const char* stepName(SaveStep step)
+{
+    switch (step) {
+    case SaveStep::Create: return "Create";
+    case SaveStep::Write: return "Write";
+    case SaveStep::Flush: return "Flush";
+    case SaveStep::Replace: return "Replace";
+    }
+    return "Unknown";
+}
+
+}  // namespace
+
+void PrintTo(SaveStep step, std::ostream* os) { *os << stepName(step); }
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, FailedSave,
+                         testing::Values(SaveStep::Create, SaveStep::Write, SaveStep::Flush, SaveStep::Replace),
+                         [](const testing::TestParamInfo<SaveStep>& step) { return stepName(step.param); });
+
+}  // namespace
