@@ -1,0 +1,183 @@
+#include "win32/Win32FileSystem.h"
+
+#include <windows.h>
+
+#include "settings/SettingsError.h"
+#include "win32/Handle.h"
+
+namespace {
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD ChunkSize = 1U << 24U;
+
+// A program that has the file open (the game, a virus scanner) may let go
+// in a moment; a read-only file will not, and is never retried.
+constexpr int BusyRetries = 3;
+constexpr DWORD BusyPauseMs = 100;
+
+bool isBusy(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+std::size_t lastSeparator(const std::string& path)
+{
+    return path.find_last_of("\\/:");
+}
+
+// The file a save must change: for a symbolic link, its target, so that the
+// link survives the rename.
+std::string resolvedTarget(const std::string& path, DWORD attributes)
+{
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const Handle file(CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    char resolved[MAX_PATH * 4];
+    const DWORD length = file.valid() ? GetFinalPathNameByHandleA(file.get(), resolved, sizeof resolved, 0) : 0;
+    if (length == 0 || length >= sizeof resolved) {
+        throw SettingsError(cannotWriteMessage(path));
+    }
+    return std::string(resolved, length);
+}
+
+// A new, empty file beside the target, under a name nobody else uses.
+Handle createTemporary(const std::string& target, std::string& name)
+{
+    const std::size_t separator = lastSeparator(target);
+    const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+    const std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "~" + base + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) +
+               ".tmp";
+        Handle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return Handle(INVALID_HANDLE_VALUE);
+}
+
+bool writeAll(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD chunk = bytes.size() < ChunkSize ? static_cast<DWORD>(bytes.size()) : ChunkSize;
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written != chunk) {
+            return false;
+        }
+        bytes.remove_prefix(chunk);
+    }
+    return true;
+}
+
+// Fails while another program holds the file open without letting others
+// replace it.
+bool canReplace(const std::string& target)
+{
+    for (int attempt = 0;; ++attempt) {
+        const Handle file(CreateFileA(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (file.valid()) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return true;
+        }
+        if (!isBusy(error) || attempt == BusyRetries) {
+            return false;
+        }
+        Sleep(BusyPauseMs);
+    }
+}
+
+bool moveIntoPlace(const std::string& temporary, const std::string& target)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        if (!isBusy(GetLastError()) || attempt == BusyRetries) {
+            return false;
+        }
+        Sleep(BusyPauseMs);
+    }
+}
+
+}  // namespace
+
+bool Win32FileSystem::isFile(const std::string& path) const
+{
+    // Not FindFirstFile: a path from the registry must not act as a wildcard.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+FileContents Win32FileSystem::read(const std::string& path) const
+{
+    FileContents contents;
+    const Handle file(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        return contents;
+    }
+    contents.status = FileContents::Status::Unreadable;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > contents.bytes.max_size()) {
+        return contents;
+    }
+    contents.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == contents.bytes.size()) {
+            contents.bytes.resize(filled + 4096);  // the file grew while we read
+        }
+        const std::size_t room = contents.bytes.size() - filled;
+        DWORD got = 0;
+        if (!ReadFile(file.get(), contents.bytes.data() + filled, room < ChunkSize ? static_cast<DWORD>(room) : ChunkSize,
+                      &got, nullptr)) {
+            contents.bytes.clear();
+            return contents;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    contents.bytes.resize(filled);
+    contents.status = FileContents::Status::Read;
+    return contents;
+}
+
+void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
+{
+    const auto fail = [&path]() { throw SettingsError(cannotWriteMessage(path)); };
+    const DWORD pathAttributes = GetFileAttributesA(path.c_str());
+    const std::string target = resolvedTarget(path, pathAttributes);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            fail();
+        }
+    } else if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        // Checked here because Wine, running as root, would replace a read-only file.
+        fail();
+    }
+    if (!canReplace(target) || failAt(SaveStep::Create)) {
+        fail();
+    }
+    std::string temporary;
+    Handle file = createTemporary(target, temporary);
+    if (!file.valid()) {
+        fail();
+    }
+    bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
+              FlushFileBuffers(file.get());
+    ok = file.close() && ok;
+    ok = ok && !failAt(SaveStep::Replace) && moveIntoPlace(temporary, target);
+    if (!ok) {
+        DeleteFileA(temporary.c_str());
+        fail();
+    }
+}

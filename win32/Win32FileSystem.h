@@ -1,0 +1,12 @@
+// The file system through the Windows API, as the program uses it on Windows
+// and under Wine.
+#pragma once
+
+#include "settings/FileSystem.h"
+
+class Win32FileSystem : public FileSystem {
+public:
+    [[nodiscard]] bool isFile(const std::string& path) const override;
+    [[nodiscard]] FileContents read(const std::string& path) const override;
+    void replace(const std::string& path, std::string_view bytes) override;
+};
