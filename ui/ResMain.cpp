@@ -1,0 +1,166 @@
+#include "ui/ResMain.h"
+
+#include <array>
+
+#include "settings/Resolutions.h"
+#include "settings/SettingsLocation.h"
+#include "ui/ResMainLayout.h"
+#include "win32/Application.h"
+#include "win32/MessageBox.h"
+#include "win32/Win32Registry.h"
+
+namespace {
+
+constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+}  // namespace
+
+bool TForm1::createForm()
+{
+    RECT frame{0, 0, scale_(Form1Spec.clientWidth), scale_(Form1Spec.clientHeight)};
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
+    if (!create(nullptr, Form1Spec.caption, FormStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                frame.bottom - frame.top)) {
+        return false;
+    }
+    Application::instance().setMainWindow(handle());
+    return true;
+}
+
+bool TForm1::onCreate()
+{
+    SendMessageA(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(Form1Spec.font, scale_)), FALSE);
+    for (const ControlPlacement& placement : form1Layout()) {
+        const HWND parent = placement.parent != nullptr ? placement.parent(*this).handle() : handle();
+        if (!placement.control(*this).create(parent, placement.spec, scale_, fonts_)) {
+            return false;
+        }
+    }
+    FormCreate();
+    return IniFile != nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    const SettingsLocation location = locateSettingsFile(Win32Registry(), files_);
+    if (!location.exists) {
+        showErrorBox(handle(), "C&C Tiberian Sun not found.",
+                     "Please make sure Tiberian Sun is installed on your computer, and copy the resolution changer "
+                     "into your C&C 2 folder.");
+        return;
+    }
+    IniFile = std::make_unique<TIniFile>(location.SettingsPath, files_);
+}
+
+void TForm1::FormShow()
+{
+    Res0.check();
+    if (!IniFile) {
+        return;
+    }
+    CurrentWidth = IniFile->readInteger("Video", "ScreenWidth", DefaultResolution.Width);
+    CurrentHeight = IniFile->readInteger("Video", "ScreenHeight", DefaultResolution.Height);
+    for (std::size_t row = 0; row < Resolutions.size(); ++row) {
+        if (Resolutions[row].Width == CurrentWidth && Resolutions[row].Height == CurrentHeight) {
+            choice(row).check();
+            focusControl(choice(row));
+        }
+    }
+}
+
+void TForm1::OKButtonClick()
+{
+    if (!IniFile) {
+        return;  // already saved or cancelled
+    }
+    std::size_t row = 0;
+    while (row < Resolutions.size() && !choice(row).checked()) {
+        ++row;
+    }
+    if (row < Resolutions.size()) {
+        // Both values in one save: a failure leaves the file as it was,
+        // never a width without its height.
+        const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
+                                                   {"ScreenHeight", Resolutions[row].Height}}};
+        try {
+            IniFile->writeIntegers("Video", entries);
+        } catch (...) {
+            showErrorBox(handle(), "Unable to save configuration!",
+                         "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
+                         "no files are write protected.");
+        }
+    }
+    IniFile.reset();
+    close();
+}
+
+void TForm1::CancelButtonClick()
+{
+    if (!IniFile) {
+        return;
+    }
+    IniFile.reset();
+    close();
+}
+
+RadioButton& TForm1::choice(std::size_t row)
+{
+    static constexpr std::array<RadioButton TForm1::*, ResolutionCount> choices{
+        &TForm1::Res0, &TForm1::Res1, &TForm1::Res2, &TForm1::Res3, &TForm1::Res4,
+        &TForm1::Res5, &TForm1::Res6, &TForm1::Res7, &TForm1::Res8, &TForm1::Res9};
+    return this->*choices.at(row);
+}
+
+void TForm1::focusControl(const Control& control)
+{
+    activeControl_ = control.handle();
+    if (GetActiveWindow() == handle()) {
+        SetFocus(activeControl_);
+    }
+}
+
+void TForm1::close() { SendMessageA(handle(), WM_CLOSE, 0, 0); }
+
+bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED) {
+            return false;
+        }
+        if (LOWORD(wParam) == IDOK) {
+            OKButtonClick();
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            CancelButtonClick();
+        } else if (auto* radio = dynamic_cast<RadioButton*>(Control::fromHandle(reinterpret_cast<HWND>(lParam)))) {
+            radio->check();  // keeps the checked choice the group's only tab stop
+        }
+        result = 0;
+        return true;
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE) {
+            FormShow();
+        }
+        return false;
+    case WM_ACTIVATE:
+        // Keep the focus where the user left it; otherwise Windows would put
+        // it on the first radio button, which would check itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (IsChild(handle(), focus)) {
+                activeControl_ = focus;
+            }
+        } else {
+            const HWND target = IsWindow(activeControl_) ? activeControl_ : GetNextDlgTabItem(handle(), nullptr, FALSE);
+            SetFocus(target);
+        }
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        result = 0;
+        return true;
+    default:
+        return Window::onMessage(message, wParam, lParam, result);
+    }
+}

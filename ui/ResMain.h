@@ -1,0 +1,56 @@
+// The resolution chooser: the program's one window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "settings/IniFile.h"
+#include "win32/Controls.h"
+#include "win32/Win32FileSystem.h"
+#include "win32/Window.h"
+
+inline constexpr int BannerBitmapId = 100;
+
+class TForm1 : public Window {
+public:
+    TForm1() = default;
+
+    // Builds the window from its layout and runs FormCreate; false when the
+    // program must end (no settings file, or an error already reported).
+    bool createForm();
+
+    Label Label1;
+    PushButton OKButton{true};
+    PushButton CancelButton;
+    Label Label2;
+    Label Label3;
+    GroupBox ResolutionBox;
+    RadioButton Res0, Res1, Res2, Res3, Res4, Res5, Res6, Res7, Res8, Res9;
+    Label Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11, Label12, Label13;
+    Panel Panel1;
+    Picture OstrelLogo{BannerBitmapId};
+
+    void CancelButtonClick();
+    void OKButtonClick();
+    void FormCreate();
+    void FormShow();
+
+protected:
+    bool onCreate() override;
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // Child i of ResolutionBox: the choice for row i of the resolution table.
+    RadioButton& choice(std::size_t row);
+    void focusControl(const Control& control);
+    void close();
+
+    Win32FileSystem files_;
+    std::unique_ptr<TIniFile> IniFile;
+    std::int32_t CurrentWidth = 0;
+    std::int32_t CurrentHeight = 0;
+
+    Scale scale_ = Scale::ofScreen();
+    FontCache fonts_;
+    HWND activeControl_ = nullptr;
+};

@@ -1,0 +1,164 @@
+#include "win32/Controls.h"
+
+namespace {
+
+constexpr const char* ControlProperty = "OstrelControl";
+
+}  // namespace
+
+FontCache::~FontCache()
+{
+    for (const auto& entry : fonts_) {
+        DeleteObject(entry.second);
+    }
+}
+
+HFONT FontCache::get(const FontSpec& font, const Scale& scale)
+{
+    const int height = scale(font.height);
+    const auto key = std::make_tuple(std::string(font.face), height, font.bold);
+    const auto found = fonts_.find(key);
+    if (found != fonts_.end()) {
+        return found->second;
+    }
+    const HFONT created = CreateFontA(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, font.face);
+    fonts_.emplace(key, created);
+    return created;
+}
+
+Control::~Control()
+{
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        RemovePropA(hwnd_, ControlProperty);
+    }
+}
+
+bool Control::create(HWND parent, const ControlSpec& spec, const Scale& scale, FontCache& fonts)
+{
+    const RECT place{scale(spec.x), scale(spec.y), scale(spec.x + spec.width), scale(spec.y + spec.height)};
+    textColour_ = spec.textColour;
+    hwnd_ = createWindow(parent, spec, place);
+    if (hwnd_ == nullptr) {
+        return false;
+    }
+    SetPropA(hwnd_, ControlProperty, this);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(spec.font, scale)), FALSE);
+    return true;
+}
+
+std::string Control::text() const
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd_)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+Control* Control::fromHandle(HWND hwnd) { return static_cast<Control*>(GetPropA(hwnd, ControlProperty)); }
+
+HBRUSH Control::paintColours(HDC dc) const
+{
+    if (!textColour_) {
+        return nullptr;
+    }
+    SetTextColor(dc, *textColour_);
+    SetBkColor(dc, RGB(0, 0, 0));
+    return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+}
+
+HWND Control::createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& spec,
+                             const RECT& place)
+{
+    return CreateWindowExA(0, className, spec.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left,
+                           place.top, place.right - place.left, place.bottom - place.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+HWND Label::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+{
+    // An ampersand pair shows as one ampersand; the text never wraps.
+    const HWND label = createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, spec, place);
+    // Labels belong to the window's surface: everything else lies above them.
+    SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return label;
+}
+
+HWND PushButton::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+{
+    return createStandard("BUTTON", WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), parent, spec, place);
+}
+
+HWND RadioButton::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+{
+    // The first of a parent's radio buttons opens their group.
+    const bool first = FindWindowExA(parent, nullptr, "BUTTON", nullptr) == nullptr;
+    return createStandard("BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), parent, spec, place);
+}
+
+bool RadioButton::checked() const { return SendMessageA(handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void RadioButton::check()
+{
+    const HWND parent = GetParent(handle());
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (dynamic_cast<RadioButton*>(Control::fromHandle(sibling)) == nullptr) {
+            continue;
+        }
+        const bool isThis = sibling == handle();
+        SendMessageA(sibling, BM_SETCHECK, isThis ? BST_CHECKED : BST_UNCHECKED, 0);
+        const LONG_PTR style = GetWindowLongPtrA(sibling, GWL_STYLE);
+        SetWindowLongPtrA(sibling, GWL_STYLE, isThis ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+    }
+}
+
+HWND Picture::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+{
+    const HWND picture = createStandard("STATIC", SS_BITMAP | SS_CENTERIMAGE, parent, spec, place);
+    const HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, 0);
+    SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    // Setting a bitmap may size the control to it; the layout decides its size.
+    SetWindowPos(picture, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return picture;
+}
+
+HWND Container::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+{
+    Window::create(parent, spec.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                   place.left, place.top, place.right - place.left, place.bottom - place.top, spec.id);
+    return Window::handle();
+}
+
+bool Container::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_COMMAND) {
+        result = SendMessageA(GetParent(Window::handle()), message, wParam, lParam);
+        return true;
+    }
+    return Window::onMessage(message, wParam, lParam, result);
+}
+
+bool GroupBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_PAINT) {
+        return Container::onMessage(message, wParam, lParam, result);
+    }
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(Window::handle(), &paint);
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(Window::handle(), WM_GETFONT, 0, 0)));
+    const std::string caption = text();
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    RECT frame;
+    GetClientRect(Window::handle(), &frame);
+    frame.top += extent.cy / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    (void)paintColours(dc);
+    SetBkMode(dc, OPAQUE);
+    TextOutA(dc, MulDiv(8, GetDeviceCaps(dc, LOGPIXELSX), 96), 0, caption.c_str(), static_cast<int>(caption.size()));
+    SelectObject(dc, oldFont);
+    EndPaint(Window::handle(), &paint);
+    result = 0;
+    return true;
+}

@@ -1,0 +1,133 @@
+// Thin wrappers over the standard controls, created from data: a control is
+// described by a ControlSpec in 96-DPI pixels and made real by create().
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "win32/Scale.h"
+#include "win32/Window.h"
+
+struct FontSpec {
+    const char* face;
+    int height;  // character height in pixels at 96 DPI, without internal leading
+    bool bold;
+};
+
+struct ControlSpec {
+    int x;
+    int y;
+    int width;
+    int height;
+    const char* text;
+    FontSpec font;
+    std::optional<COLORREF> textColour;  // nullopt: the system's colours
+    int id = 0;
+};
+
+// The fonts of one window, made once each and deleted with it.
+class FontCache {
+public:
+    FontCache() = default;
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ~FontCache();
+
+    HFONT get(const FontSpec& font, const Scale& scale);
+
+private:
+    std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+};
+
+class Control {
+public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    bool create(HWND parent, const ControlSpec& spec, const Scale& scale, FontCache& fonts);
+
+    [[nodiscard]] HWND handle() const { return hwnd_; }
+    [[nodiscard]] std::string text() const;
+
+    // The wrapper of a control window, or nullptr for any other window.
+    static Control* fromHandle(HWND hwnd);
+
+    // Answers WM_CTLCOLOR*: the text colour on a black background, or
+    // nullptr to keep the system's colours.
+    [[nodiscard]] HBRUSH paintColours(HDC dc) const;
+
+protected:
+    virtual HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) = 0;
+    static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& spec,
+                               const RECT& place);
+
+private:
+    HWND hwnd_ = nullptr;
+    std::optional<COLORREF> textColour_;
+};
+
+class Label : public Control {
+protected:
+    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+};
+
+class PushButton : public Control {
+public:
+    explicit PushButton(bool isDefault = false) : default_(isDefault) {}
+
+protected:
+    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+
+private:
+    bool default_;
+};
+
+class RadioButton : public Control {
+public:
+    [[nodiscard]] bool checked() const;
+    // Checks this one and unchecks the others of its group; only the checked
+    // one is a tab stop.
+    void check();
+
+protected:
+    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+};
+
+// A bitmap resource shown centred and unscaled.
+class Picture : public Control {
+public:
+    explicit Picture(int bitmapId) : bitmapId_(bitmapId) {}
+
+protected:
+    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+
+private:
+    int bitmapId_;
+};
+
+// A control that holds others. It passes its children's commands on to its
+// own parent, and the keyboard moves into it.
+class Container : public Control, protected Window {
+public:
+    using Control::create;
+    using Control::handle;
+
+protected:
+    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};
+
+class Panel : public Container {};
+
+// A group box with an etched frame and its caption in the text colour,
+// 8 pixels (at 96 DPI) from its left edge.
+class GroupBox : public Container {
+protected:
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};

@@ -1,0 +1,26 @@
+// Layout is written in pixels at 96 DPI; this turns them into device pixels.
+#pragma once
+
+#include <windows.h>
+
+class Scale {
+public:
+    explicit Scale(int dpi = 96) : dpi_(dpi) {}
+
+    // The system DPI; the program declares itself DPI aware, so this is real.
+    static Scale ofScreen()
+    {
+        const HDC screen = GetDC(nullptr);
+        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) {
+            ReleaseDC(nullptr, screen);
+        }
+        return Scale(dpi > 0 ? dpi : 96);
+    }
+
+    [[nodiscard]] int operator()(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+    [[nodiscard]] int dpi() const { return dpi_; }
+
+private:
+    int dpi_;
+};
