@@ -1,0 +1,328 @@
+#include "Driver.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* GameKey = "Software\\Westwood\\Tiberian Sun";
+
+struct Search {
+    DWORD processId;
+    const char* className;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND hwnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hwnd, &processId);
+    char className[64] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    if (processId == search->processId && lstrcmpA(className, search->className) == 0 &&
+        (!search->visibleOnly || IsWindowVisible(hwnd))) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND findTopLevel(DWORD processId, const char* className)
+{
+    Search search{processId, className, true, nullptr};
+    EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ChildSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK findChild(HWND hwnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<ChildSearch*>(lParam);
+    if (GetDlgCtrlID(hwnd) == search->id) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void send(INPUT* inputs, UINT count) { SendInput(count, inputs, sizeof(INPUT)); }
+
+INPUT keyInput(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+}  // namespace
+
+std::string testProgramFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+Program::Program(const std::string& folder)
+{
+    std::string commandLine = "\"" + testProgramFolder() + "\\ResolutionChanger.exe\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info_)) {
+        throw std::runtime_error("cannot start " + commandLine);
+    }
+    WaitForInputIdle(info_.hProcess, 10000);
+}
+
+Program::~Program()
+{
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(info_.hProcess, 99);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+HWND Program::waitForWindow(DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findTopLevel(info_.dwProcessId, "OstrelResolutionWindow")) != nullptr; },
+              timeoutMs);
+    // Let the window finish showing (focus, first paint) before it is read.
+    if (found != nullptr) {
+        waitUntil([&] { return focusOf(*this) != nullptr; }, 2000);
+        Sleep(100);
+    }
+    return found;
+}
+
+HWND Program::waitForMessageBox(DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findTopLevel(info_.dwProcessId, "#32770")) != nullptr; }, timeoutMs);
+    return found;
+}
+
+std::optional<DWORD> Program::waitForExit(DWORD timeoutMs) const
+{
+    if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+bool Program::hasVisibleWindow(const char* className) const
+{
+    return findTopLevel(info_.dwProcessId, className) != nullptr;
+}
+
+MessageBoxSeen readMessageBox(HWND box)
+{
+    // The message text is the static control with ID 0xFFFF.
+    return {textOf(box), textOf(GetDlgItem(box, 0xFFFF))};
+}
+
+void pressOk(HWND box)
+{
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+HWND control(HWND window, int id)
+{
+    ChildSearch search{id, nullptr};
+    EnumChildWindows(window, findChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string textOf(HWND window)
+{
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+RECT clientRect(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+RECT rectIn(HWND parent, HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool isChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool isTabStop(HWND window) { return (GetWindowLongPtrA(window, GWL_STYLE) & WS_TABSTOP) != 0; }
+
+HWND focusOf(const Program& program)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(program.threadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+std::vector<HWND> children(HWND parent)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        found.push_back(child);
+    }
+    return found;
+}
+
+void pressKey(WORD key, bool alt)
+{
+    INPUT inputs[4];
+    UINT count = 0;
+    if (alt) {
+        inputs[count++] = keyInput(VK_MENU, false);
+    }
+    inputs[count++] = keyInput(key, false);
+    inputs[count++] = keyInput(key, true);
+    if (alt) {
+        inputs[count++] = keyInput(VK_MENU, true);
+    }
+    send(inputs, count);
+    Sleep(150);
+}
+
+void clickAt(POINT screen)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(screen.x, 65535, width);
+        input.mi.dy = MulDiv(screen.y, 65535, height);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    send(inputs, 3);
+    Sleep(150);
+}
+
+void clickControl(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    clickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+std::optional<POINT> findCloseBox(HWND window)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT client = clientRect(window);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (int y = frame.top; y < client.top; ++y) {
+        for (int x = frame.right - 1; x > frame.left; --x) {
+            if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                return POINT{x - 3, y + 3};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+GameRegistration::GameRegistration() { clear(); }
+
+GameRegistration::~GameRegistration() { clear(); }
+
+void GameRegistration::clear()
+{
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, GameKey, KEY_WOW64_32KEY, 0);
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, GameKey, KEY_WOW64_64KEY, 0);
+}
+
+void GameRegistration::setValue(DWORD type, const void* data, DWORD size, REGSAM view) const
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, GameKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create the game's key");
+    }
+    RegSetValueExA(key, "InstallPath", 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+void GameRegistration::setInstallPath(const std::string& path, REGSAM view) const
+{
+    setValue(REG_SZ, path.c_str(), static_cast<DWORD>(path.size() + 1), view);
+}
+
+DWORD runReg(const std::string& arguments)
+{
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    std::string commandLine = std::string(system) + "\\reg.exe " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, system,
+                        &startup, &info)) {
+        return 9999;
+    }
+    WaitForSingleObject(info.hProcess, 30000);
+    DWORD code = 9999;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return code;
+}
+
+bool saveScreenshot(HWND window, const std::string& path)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) & ~3U);
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageSize;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), imageSize);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return out.good();
+}

@@ -1,0 +1,107 @@
+// Drives the real ResolutionChanger.exe from outside, as a player would: start
+// it in a folder, find its windows, read its controls, press keys, click,
+// answer its message boxes, and read its exit code.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* AppTitle = "Ostrel Resolution Changer";
+
+// Control IDs of the window, as its layout gives them.
+enum ControlId : int {
+    OKButtonId = IDOK,
+    CancelButtonId = IDCANCEL,
+    ResolutionBoxId = 200,
+    FirstChoiceId = 300,  // Res0; Res9 is 309
+    Panel1Id = 400,
+};
+
+struct MessageBoxSeen {
+    std::string caption;
+    std::string text;
+};
+
+class Program {
+public:
+    // Starts the program with `folder` as its working folder.
+    explicit Program(const std::string& folder);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();  // ends the process if a test left it running
+
+    // The main window once it is visible, or nullptr after the timeout.
+    HWND waitForWindow(DWORD timeoutMs = 10000) const;
+    // A message box of the program, or nullptr after the timeout.
+    HWND waitForMessageBox(DWORD timeoutMs = 10000) const;
+    // The exit code, or nullopt if it has not ended within the timeout.
+    std::optional<DWORD> waitForExit(DWORD timeoutMs = 10000) const;
+    // Whether any window of the program is visible at all.
+    [[nodiscard]] bool hasVisibleWindow(const char* className) const;
+
+    [[nodiscard]] DWORD threadId() const { return info_.dwThreadId; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+MessageBoxSeen readMessageBox(HWND box);
+void pressOk(HWND box);
+
+// Reading the window.
+HWND control(HWND window, int id);
+std::string textOf(HWND window);
+RECT clientRect(HWND window);
+RECT rectIn(HWND parent, HWND child);  // the child's place in the parent's client area
+bool isChecked(HWND button);
+bool isTabStop(HWND window);
+HWND focusOf(const Program& program);
+std::vector<HWND> children(HWND parent);  // direct children, in creation order
+
+// Keys and clicks, through the system's input queue.
+void pressKey(WORD key, bool alt = false);
+void clickAt(POINT screen);
+void clickControl(HWND control);
+// A point on the title bar's close box, as the window itself answers hit tests.
+std::optional<POINT> findCloseBox(HWND window);
+
+// Waits until `condition` holds, checking now and then; false after the timeout.
+template <typename Condition>
+bool waitUntil(Condition condition, DWORD timeoutMs = 5000)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > end) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+// The game's registry entry, in the 32-bit view where the installer writes it.
+class GameRegistration {
+public:
+    GameRegistration();  // starts with no entry
+    GameRegistration(const GameRegistration&) = delete;
+    GameRegistration& operator=(const GameRegistration&) = delete;
+    ~GameRegistration();  // removes it again
+
+    void setValue(DWORD type, const void* data, DWORD size, REGSAM view = KEY_WOW64_32KEY) const;
+    void setInstallPath(const std::string& path, REGSAM view = KEY_WOW64_32KEY) const;
+
+private:
+    static void clear();
+};
+
+// Runs reg.exe with the arguments and returns its exit code.
+DWORD runReg(const std::string& arguments);
+
+// Saves a picture of the window, frame included, as a 24-bit BMP.
+bool saveScreenshot(HWND window, const std::string& path);
+
+// The folder of this test program; the program under test lies beside it.
+std::string testProgramFolder();

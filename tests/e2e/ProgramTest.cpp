@@ -1,0 +1,291 @@
+// The program as a player meets it: started in a game folder, driven with the
+// keyboard and mouse, its boxes answered, its exit code and the file checked.
+#include <gtest/gtest.h>
+
+#include "Driver.h"
+#include "filesystem/TempFolder.h"
+#include "win32/Handle.h"
+
+namespace {
+
+const std::string GameSettings =
+    "; Tiberian Sun settings\r\n"
+    "[Options]\r\n"
+    "GameSpeed=4\r\n"
+    "\r\n"
+    "[Video]\r\n"
+    "ScreenWidth=1024\r\n"
+    "  ScreenHeight = 768 \r\n"
+    "VideoBackBuffer=no\r\n"
+    "\r\n"
+    "[Sound]\r\n"
+    "Volume=0.8\r\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+HWND choice(HWND window, int row) { return control(window, FirstChoiceId + row); }
+
+// The one checked choice, or -1.
+int checkedChoice(HWND window)
+{
+    int checked = -1;
+    for (int row = 0; row < 10; ++row) {
+        if (isChecked(choice(window, row))) {
+            EXPECT_EQ(checked, -1) << "two choices checked";
+            checked = row;
+        }
+    }
+    return checked;
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    TempFolder game;
+    GameRegistration registration;
+
+    void expectEndsWith(const Program& program, DWORD code)
+    {
+        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(code));
+    }
+
+    // Shows "Unable to save configuration!", ends with 0.
+    void expectSaveRefused(const Program& program)
+    {
+        const HWND box = program.waitForMessageBox();
+        ASSERT_NE(box, nullptr);
+        const MessageBoxSeen seen = readMessageBox(box);
+        EXPECT_EQ(seen.caption, "Unable to save configuration!");
+        EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                             "that no files are write protected.");
+        pressOk(box);
+        expectEndsWith(program, 0);
+    }
+};
+
+TEST_F(ProgramTest, WithoutSettingsFileOnlyTheNotFoundBoxShows)
+{
+    const Program program(game.path().string());
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "C&C Tiberian Sun not found.");
+    EXPECT_EQ(seen.text, "Please make sure Tiberian Sun is installed on your computer, and copy the resolution "
+                         "changer into your C&C 2 folder.");
+    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow"));
+    pressOk(box);
+    expectEndsWith(program, 1);
+    EXPECT_FALSE(std::filesystem::exists(game.path() / "SUN.INI"));
+}
+
+TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
+{
+    game.write("SUN.INI", GameSettings);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(checkedChoice(window), 4);
+    EXPECT_EQ(textOf(choice(window, 4)), "1024 x 768");
+    EXPECT_EQ(focusOf(program), choice(window, 4));
+    for (int row = 0; row < 10; ++row) {
+        EXPECT_EQ(isTabStop(choice(window, row)), row == 4) << "choice " << row;
+    }
+    pressKey(VK_ESCAPE);
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+}
+
+TEST_F(ProgramTest, UnknownResolutionFocusesSetResolutionAndEnterWritesTheFirstChoice)
+{
+    game.write("SUN.INI", replaced(replaced(GameSettings, "1024", "1920"), "768", "1080"));
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(checkedChoice(window), 0);
+    EXPECT_EQ(focusOf(program), control(window, OKButtonId));
+    pressKey(VK_RETURN);
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "640"), "768", "400"));
+}
+
+TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
+{
+    const std::string settings = "[Options]\nGameSpeed=4\n";
+    game.write("SUN.INI", settings);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(checkedChoice(window), 0);
+    EXPECT_EQ(focusOf(program), choice(window, 0));
+    clickControl(control(window, CancelButtonId));
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), settings);
+}
+
+TEST_F(ProgramTest, KeyboardChoiceChangesExactlyTheTwoValues)
+{
+    game.write("SUN.INI", GameSettings);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    for (int step = 0; step < 4; ++step) {
+        pressKey(VK_DOWN);  // 1024 x 768 down to 1600 x 1024
+    }
+    EXPECT_EQ(checkedChoice(window), 8);
+    EXPECT_EQ(focusOf(program), choice(window, 8));
+    EXPECT_TRUE(isTabStop(choice(window, 8)));
+    EXPECT_FALSE(isTabStop(choice(window, 4)));
+    pressKey(VK_RETURN);  // Enter on a focused choice is "Set Resolution!"
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1024"));
+}
+
+TEST_F(ProgramTest, TabVisitsSetResolutionCancelAndTheCheckedChoice)
+{
+    game.write("SUN.INI", GameSettings);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    const std::vector<HWND> expected{control(window, OKButtonId), control(window, CancelButtonId), choice(window, 4),
+                                     control(window, OKButtonId)};
+    for (const HWND next : expected) {
+        pressKey(VK_TAB);
+        EXPECT_EQ(focusOf(program), next) << textOf(focusOf(program));
+    }
+    pressKey(VK_TAB);
+    EXPECT_EQ(focusOf(program), control(window, CancelButtonId));
+    pressKey(VK_RETURN);  // Enter on the focused "Cancel" is Cancel
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+}
+
+TEST_F(ProgramTest, MouseChoiceIsWritten)
+{
+    game.write("SUN.INI", GameSettings);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    clickControl(choice(window, 9));
+    EXPECT_EQ(checkedChoice(window), 9);
+    clickControl(choice(window, 9));  // clicking the checked choice keeps it checked
+    EXPECT_EQ(checkedChoice(window), 9);
+    clickControl(control(window, OKButtonId));
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1200"));
+}
+
+TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
+{
+    game.write("SUN.INI", GameSettings);
+    {
+        const Program program(game.path().string());
+        const HWND window = program.waitForWindow();
+        ASSERT_NE(window, nullptr);
+        pressKey(VK_DOWN);
+        const std::optional<POINT> closeBox = findCloseBox(window);
+        ASSERT_TRUE(closeBox.has_value());
+        clickAt(*closeBox);
+        expectEndsWith(program, 0);
+    }
+    {
+        const Program program(game.path().string());
+        ASSERT_NE(program.waitForWindow(), nullptr);
+        pressKey(VK_DOWN);
+        pressKey(VK_F4, true);
+        expectEndsWith(program, 0);
+    }
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+}
+
+TEST_F(ProgramTest, ReadOnlyFileIsRefusedAndKept)
+{
+    game.write("SUN.INI", GameSettings);
+    ASSERT_TRUE(SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
+    const Program program(game.path().string());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    expectSaveRefused(program);
+    SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+TEST_F(ProgramTest, FileHeldByTheGameIsRefusedUntilItLetsGo)
+{
+    game.write("SUN.INI", GameSettings);
+    {
+        const Handle running(CreateFileA(game.file("SUN.INI").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(running.valid());
+        const Program program(game.path().string());
+        const HWND window = program.waitForWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(checkedChoice(window), 0) << "an unreadable file reads as the defaults";
+        pressKey(VK_RETURN);
+        expectSaveRefused(program);
+    }
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+
+    const Program program(game.path().string());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "960"), "= 768", "= 720"));
+}
+
+TEST_F(ProgramTest, InstallPathOfTheWrongTypeIsReportedAndEnds)
+{
+    game.write("SUN.INI", GameSettings);
+    EXPECT_EQ(runReg("add \"HKLM\\Software\\Westwood\\Tiberian Sun\" /v InstallPath /t REG_DWORD /d 1 /f /reg:32"), 0U);
+    const Program program(game.path().string());
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, AppTitle);
+    EXPECT_EQ(seen.text, "Ung\xFCltiger Datentyp f\xFCr 'InstallPath'.");
+    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow"));
+    pressOk(box);
+    expectEndsWith(program, 1);
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+}
+
+TEST_F(ProgramTest, InstallPathIsReadFromTheThirtyTwoBitView)
+{
+    TempFolder elsewhere;  // the working folder holds no settings file
+    std::filesystem::create_directory(game.path() / "SUN.EXE-Backup");
+    game.write("SUN.EXE-Backup/SUN.INI", GameSettings);
+    const std::string installPath = (game.path() / "SUN.EXE-Backup" / "Sun.exe").string();
+
+    EXPECT_EQ(runReg("add \"HKLM\\Software\\Westwood\\Tiberian Sun\" /v InstallPath /t REG_SZ /d \"" + installPath +
+                     "\" /f /reg:64"),
+              0U);
+    {
+        const Program program(elsewhere.path().string());
+        const HWND box = program.waitForMessageBox();
+        ASSERT_NE(box, nullptr) << "found through the 64-bit view";
+        EXPECT_EQ(readMessageBox(box).caption, "C&C Tiberian Sun not found.");
+        pressOk(box);
+        expectEndsWith(program, 1);
+    }
+    EXPECT_EQ(runReg("add \"HKLM\\Software\\Westwood\\Tiberian Sun\" /v InstallPath /t REG_SZ /d \"" + installPath +
+                     "\" /f /reg:32"),
+              0U);
+    const Program program(elsewhere.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(checkedChoice(window), 4);
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.EXE-Backup/SUN.INI"),
+              replaced(replaced(GameSettings, "1024", "960"), "= 768", "= 720"));
+    EXPECT_EQ(elsewhere.names(), std::vector<std::string>{});
+}
+
+}  // namespace
