@@ -36,6 +36,9 @@ bool TForm1::onCreate()
             return false;
         }
     }
+    for (const ControlPlacement& placement : form1Layout()) {
+        placement.control(*this).settle();
+    }
     FormCreate();
     return IniFile != nullptr;
 }

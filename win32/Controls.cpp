@@ -78,11 +78,10 @@ HWND Control::createStandard(const char* className, DWORD style, HWND parent, co
 HWND Label::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
 {
     // An ampersand pair shows as one ampersand; the text never wraps.
-    const HWND label = createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, spec, place);
-    // Labels belong to the window's surface: everything else lies above them.
-    SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return label;
+    return createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, spec, place);
 }
+
+void Label::settle() { SetWindowPos(handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
 
 HWND PushButton::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
 {

@@ -62,6 +62,10 @@ public:
     // nullptr to keep the system's colours.
     [[nodiscard]] HBRUSH paintColours(HDC dc) const;
 
+    // Once all its siblings exist: a label belongs to its parent's surface,
+    // so every other control lies above it.
+    virtual void settle() {}
+
 protected:
     virtual HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) = 0;
     static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& spec,
@@ -73,6 +77,9 @@ private:
 };
 
 class Label : public Control {
+public:
+    void settle() override;
+
 protected:
     HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
 };

@@ -18,7 +18,8 @@ public:
         return Scale(dpi > 0 ? dpi : 96);
     }
 
-    [[nodiscard]] int operator()(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+    // Rounds down, so that edges that meet at 96 DPI still meet.
+    [[nodiscard]] int operator()(int pixelsAt96) const { return pixelsAt96 * dpi_ / 96; }
     [[nodiscard]] int dpi() const { return dpi_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "Driver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -61,6 +62,9 @@ INPUT keyInput(WORD key, bool up)
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     return input;
 }
+
+// Reads every window in device pixels, whatever the screen's DPI.
+const bool dpiAware = SetProcessDPIAware() != FALSE;
 
 }  // namespace
 

@@ -1,0 +1,167 @@
+// The window as it stands on screen: frame, client size, every control's
+// place, text and kind, at 96 DPI and scaled at 144 DPI.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Driver.h"
+#include "filesystem/TempFolder.h"
+
+namespace {
+
+struct Expected {
+    int id;
+    int parentId;  // 0: the window
+    RECT place;    // left, top, right, bottom at 96 DPI, in the parent's client area
+    const char* text;
+    const char* className;
+};
+
+RECT box(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+
+const std::vector<Expected>& expectedControls()
+{
+    static const std::vector<Expected> controls{
+        {101, 0, box(62, 48, 297, 41), "Resolution Changer", "Static"},
+        {102, 0, box(63, 88, 287, 16), "[ for Command && Conquer - Tiberian Sun ]", "Static"},
+        {103, 0, box(360, 56, 40, 13), " Ver. 1.1", "Static"},
+        {104, 0, box(208, 160, 52, 13), "Warning:", "Static"},
+        {105, 0, box(208, 176, 105, 13), "Only select resolutions", "Static"},
+        {106, 0, box(208, 192, 124, 13), "supported by your monitor!", "Static"},
+        {107, 0, box(208, 216, 135, 13), "Use entirely at your own risk.", "Static"},
+        {108, 0, box(55, 328, 83, 13), "Brought to you by", "Static"},
+        {109, 0, box(144, 328, 93, 13), "Ostrel Works", "Static"},
+        {110, 0, box(240, 328, 115, 13), "www.ostrel.example", "Static"},
+        {111, 0, box(96, 344, 42, 13), "(c) 2026", "Static"},
+        {112, 0, box(144, 344, 22, 13), "Vex", "Static"},
+        {113, 0, box(168, 344, 141, 13), "www.ostrel.example/vex", "Static"},
+        {IDOK, 0, box(208, 288, 137, 25), "Set Resolution!", "Button"},
+        {IDCANCEL, 0, box(209, 256, 135, 23), "Cancel", "Button"},
+        {ResolutionBoxId, 0, box(64, 120, 129, 193), "Resolutions ", "OstrelResolutionWindow"},
+        {300, ResolutionBoxId, box(8, 16, 113, 17), "640 x 400", "Button"},
+        {301, ResolutionBoxId, box(8, 33, 113, 17), "640 x 480", "Button"},
+        {302, ResolutionBoxId, box(8, 50, 113, 17), "800 x 600", "Button"},
+        {303, ResolutionBoxId, box(8, 67, 113, 17), "960 x 720", "Button"},
+        {304, ResolutionBoxId, box(8, 84, 113, 17), "1024 x 768", "Button"},
+        {305, ResolutionBoxId, box(8, 101, 113, 17), "1152 x 864", "Button"},
+        {306, ResolutionBoxId, box(8, 118, 113, 17), "1280 x 960", "Button"},
+        {307, ResolutionBoxId, box(8, 135, 113, 17), "1280 x 1024", "Button"},
+        {308, ResolutionBoxId, box(8, 152, 113, 17), "1600 x 1024", "Button"},
+        {309, ResolutionBoxId, box(8, 169, 113, 17), "1600 x 1200", "Button"},
+        {Panel1Id, 0, box(0, 0, 416, 55), "Panel1", "OstrelResolutionWindow"},
+        {401, Panel1Id, box(0, 0, 416, 55), "", "Static"},
+    };
+    return controls;
+}
+
+std::string classOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+LONG_PTR styleOf(HWND window) { return GetWindowLongPtrA(window, GWL_STYLE); }
+
+class LayoutTest : public testing::Test {
+protected:
+    TempFolder game;
+    GameRegistration registration;
+
+    void SetUp() override { game.write("SUN.INI", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"); }
+
+    static void setDpi(DWORD dpi)
+    {
+        HKEY desktop = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &desktop,
+                        nullptr);
+        RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+        RegCloseKey(desktop);
+    }
+};
+
+TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
+{
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    saveScreenshot(window, testProgramFolder() + "\\screenshot-96dpi.bmp");
+
+    EXPECT_EQ(textOf(window), AppTitle);
+    const RECT client = clientRect(window);
+    EXPECT_EQ(client.right, 416);
+    EXPECT_EQ(client.bottom, 371);
+    const LONG_PTR style = styleOf(window);
+    EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+    for (const Expected& expected : expectedControls()) {
+        SCOPED_TRACE(expected.text);
+        const HWND parent = expected.parentId == 0 ? window : control(window, expected.parentId);
+        const HWND child = control(window, expected.id);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(GetParent(child), parent);
+        const RECT place = rectIn(parent, child);
+        EXPECT_EQ(place.left, expected.place.left);
+        EXPECT_EQ(place.top, expected.place.top);
+        EXPECT_EQ(place.right, expected.place.right);
+        EXPECT_EQ(place.bottom, expected.place.bottom);
+        EXPECT_EQ(textOf(child), expected.text);
+        EXPECT_EQ(classOf(child), expected.className);
+    }
+}
+
+TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
+{
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+
+    // Child i of the group box is the choice for row i, all one group.
+    const std::vector<HWND> choices = children(control(window, ResolutionBoxId));
+    ASSERT_EQ(choices.size(), 10U);
+    for (std::size_t row = 0; row < choices.size(); ++row) {
+        EXPECT_EQ(GetDlgCtrlID(choices[row]), FirstChoiceId + static_cast<int>(row));
+        EXPECT_EQ(styleOf(choices[row]) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+        EXPECT_EQ((styleOf(choices[row]) & WS_GROUP) != 0, row == 0);
+    }
+    EXPECT_EQ(textOf(choices[8]), "1600 x 1024");
+    EXPECT_EQ(textOf(choices[9]), "1600 x 1200");
+
+    // Enter's default is "Set Resolution!"; "Cancel" stands above it.
+    EXPECT_EQ(styleOf(control(window, IDOK)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(styleOf(control(window, IDCANCEL)) & BS_TYPEMASK, BS_PUSHBUTTON);
+    // One ampersand shows: the label keeps the prefix rule that turns "&&" into "&".
+    EXPECT_FALSE(styleOf(control(window, 102)) & SS_NOPREFIX);
+
+    // The banner panel lies above the title label it overlaps, and the
+    // picture shows a bitmap.
+    const std::vector<HWND> top = children(window);
+    const auto position = [&](HWND child) { return std::find(top.begin(), top.end(), child) - top.begin(); };
+    EXPECT_LT(position(control(window, Panel1Id)), position(control(window, 101)));
+    EXPECT_EQ(styleOf(control(window, 401)) & SS_TYPEMASK, SS_BITMAP);
+    EXPECT_NE(SendMessageA(control(window, 401), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+}
+
+TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
+{
+    setDpi(144);
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    setDpi(96);
+    ASSERT_NE(window, nullptr);
+    saveScreenshot(window, testProgramFolder() + "\\screenshot-144dpi.bmp");
+    const RECT client = clientRect(window);
+    EXPECT_EQ(client.right, 624);
+    EXPECT_EQ(client.bottom, 556);
+    const RECT ok = rectIn(window, control(window, IDOK));
+    EXPECT_EQ(ok.left, 312);
+    EXPECT_EQ(ok.top, 432);
+    EXPECT_EQ(ok.right, 517);  // (208 + 137) x 1.5, rounded down
+    const RECT lastChoice = rectIn(control(window, ResolutionBoxId), control(window, 309));
+    EXPECT_EQ(lastChoice.top, 253);  // 169 x 1.5, rounded down
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+}
+
+}  // namespace
