@@ -27,11 +27,14 @@ public:
         }
         Line line;
         line.begin = pos_;
-        const std::size_t brk = text_.find_first_of("\r\n", pos_);
-        line.end = brk == std::string_view::npos ? text_.size() : brk;
-        line.next = line.end;
-        if (line.next < text_.size()) {
-            line.next += text_.compare(line.next, 2, "\r\n") == 0 ? 2 : 1;
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') {
+            ++end;
+        }
+        line.end = end;
+        line.next = end;
+        if (end < text_.size()) {
+            line.next += (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1;
         }
         pos_ = line.next;
         return line;
@@ -108,6 +111,15 @@ ParsedLine parse(std::string_view text, const Line& line)
     return parsed;
 }
 
+bool mayBeHeader(std::string_view text, const Line& line)
+{
+    std::size_t first = line.begin;
+    while (first < line.end && isBlank(text[first])) {
+        ++first;
+    }
+    return first < line.end && text[first] == '[';
+}
+
 // What the editor needs to know about the first section of a name.
 struct SectionScan {
     bool found = false;
@@ -123,6 +135,9 @@ SectionScan scanSection(std::string_view text, std::string_view section, OnKey o
     SectionScan scan;
     LineReader lines(text);
     while (const std::optional<Line> line = lines.next()) {
+        if (!scan.found && !mayBeHeader(text, *line)) {
+            continue;  // outside the section only headers matter
+        }
         const ParsedLine parsed = parse(text, *line);
         if (parsed.kind == LineKind::Header) {
             if (scan.found) {

@@ -1,0 +1,150 @@
+// How long reading the two keys and saving both take, beside the floor of
+// copying the same file the same safe way (read, write a temporary file,
+// flush, rename), and how much memory each needs at its peak.
+//
+// Usage: settings_bench [FOLDER]   (default: a fresh folder under /tmp)
+// Each measurement runs in its own child process, so its peak memory is its own.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "posix/PosixFileSystem.h"
+#include "settings/IniFile.h"
+
+namespace {
+
+std::string typicalSettings()
+{
+    std::string text = "; Tiberian Sun game settings\r\n\r\n";
+    const char* sections[] = {"Options", "Audio", "MultiPlayer", "Internet", "Network", "Campaign", "Debug", "Keys"};
+    for (const char* section : sections) {
+        text += std::string("[") + section + "]\r\n";
+        for (int key = 0; key < 12; ++key) {
+            text += "Setting" + std::to_string(key) + "=value number " + std::to_string(key * 7) + "\r\n";
+        }
+        text += "\r\n";
+    }
+    text += "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nVideoBackBuffer=no\r\n";
+    return text;
+}
+
+std::string largeSettings(std::size_t size)
+{
+    std::string text;
+    text.reserve(size + 100);
+    int section = 0;
+    while (text.size() < size) {
+        text += "[Section" + std::to_string(section++) + "]\r\n";
+        for (int key = 0; key < 40; ++key) {
+            text += "Key" + std::to_string(key) + "=some value that is about this long\r\n";
+        }
+    }
+    return text + "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The floor: the least any crash-safe save of this file must do.
+void safeCopy(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string temporary = path + ".floor";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+        std::abort();
+    }
+    ::close(fd);
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+struct Measure {
+    double medianMs;
+    long peakKb;
+};
+
+// Runs `work` `rounds` times in a child process; the median time of one run
+// and the child's peak resident memory.
+Measure measure(int rounds, const std::function<void()>& work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        std::abort();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        (void)!::write(pipeEnds[1], &median, sizeof median);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    double median = 0;
+    (void)!::read(pipeEnds[0], &median, sizeof median);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return {median, usage.ru_maxrss};
+}
+
+void report(const char* name, std::size_t size, int rounds, const std::string& path)
+{
+    PosixFileSystem files;
+    TIniFile ini(path, files);
+    int flip = 0;
+    const Measure idle = measure(1, [] {});
+    const Measure floor = measure(rounds, [&] { safeCopy(path); });
+    const Measure read = measure(rounds, [&] {
+        volatile int sum = ini.readInteger("Video", "ScreenWidth", 640) + ini.readInteger("Video", "ScreenHeight", 400);
+        (void)sum;
+    });
+    const Measure save = measure(rounds, [&] {
+        const IntegerEntry entries[] = {{"ScreenWidth", 1024 + (flip & 1)}, {"ScreenHeight", 768}};
+        ++flip;
+        ini.writeIntegers("Video", entries);
+    });
+    std::printf("%-6s %9zu bytes | floor %8.3f ms | read both %8.3f ms (%.2fx) | save both %8.3f ms (%.2fx) | "
+                "peak memory above idle: floor %ld KB, read %ld KB, save %ld KB (%.2fx the file)\n",
+                name, size, floor.medianMs, read.medianMs, read.medianMs / floor.medianMs, save.medianMs,
+                save.medianMs / floor.medianMs, floor.peakKb - idle.peakKb, read.peakKb - idle.peakKb,
+                save.peakKb - idle.peakKb, static_cast<double>(save.peakKb - idle.peakKb) * 1024.0 / static_cast<double>(size));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / ("rc-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string typical = typicalSettings();
+    const std::string large = largeSettings(10U << 20U);
+    writeFile((folder / "typical.ini").string(), typical);
+    writeFile((folder / "large.ini").string(), large);
+    report("3 KB", typical.size(), 200, (folder / "typical.ini").string());
+    report("10 MB", large.size(), 15, (folder / "large.ini").string());
+    if (argc <= 1) {
+        std::filesystem::remove_all(folder);
+    }
+    return 0;
+}
