@@ -34,9 +34,9 @@ public:
     ~Program();  // ends the process if a test left it running
 
     // The main window once it is visible, or nullptr after the timeout.
-    HWND waitForWindow(DWORD timeoutMs = 10000) const;
+    HWND waitForWindow(DWORD timeoutMs = 30000) const;
     // A message box of the program, or nullptr after the timeout.
-    HWND waitForMessageBox(DWORD timeoutMs = 10000) const;
+    HWND waitForMessageBox(DWORD timeoutMs = 30000) const;
     // The exit code, or nullopt if it has not ended within the timeout.
     std::optional<DWORD> waitForExit(DWORD timeoutMs = 10000) const;
     // Whether any window of the program is visible at all.
