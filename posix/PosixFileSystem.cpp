@@ -102,7 +102,9 @@ FileContents PosixFileSystem::read(const std::string& path) const
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return contents;
     }
-    contents.bytes.resize(static_cast<std::size_t>(info.st_size));
+    // One byte of room beyond the size, so that reading up to the end needs
+    // no regrowth of the buffer.
+    contents.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == contents.bytes.size()) {

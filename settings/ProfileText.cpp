@@ -20,6 +20,10 @@ class LineReader {
 public:
     explicit LineReader(std::string_view text) : text_(text) {}
 
+    // Continues at `position`, which must be the start of a line.
+    void seek(std::size_t position) { pos_ = position; }
+    [[nodiscard]] std::size_t position() const { return pos_; }
+
     std::optional<Line> next()
     {
         if (pos_ >= text_.size()) {
@@ -111,13 +115,26 @@ ParsedLine parse(std::string_view text, const Line& line)
     return parsed;
 }
 
-bool mayBeHeader(std::string_view text, const Line& line)
+// The start of the next line at or after `from` (itself a line start) whose
+// first non-blank character is '['. Searching for the bracket itself lets a
+// large file be crossed at memchr speed.
+std::optional<std::size_t> nextHeaderLine(std::string_view text, std::size_t from)
 {
-    std::size_t first = line.begin;
-    while (first < line.end && isBlank(text[first])) {
-        ++first;
+    while (from < text.size()) {
+        const std::size_t bracket = text.find('[', from);
+        if (bracket == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::size_t start = bracket;
+        while (start > from && isBlank(text[start - 1])) {
+            --start;
+        }
+        if (start == 0 || text[start - 1] == '\r' || text[start - 1] == '\n') {
+            return start;
+        }
+        from = bracket + 1;
     }
-    return first < line.end && text[first] == '[';
+    return std::nullopt;
 }
 
 // What the editor needs to know about the first section of a name.
@@ -134,9 +151,18 @@ SectionScan scanSection(std::string_view text, std::string_view section, OnKey o
 {
     SectionScan scan;
     LineReader lines(text);
-    while (const std::optional<Line> line = lines.next()) {
-        if (!scan.found && !mayBeHeader(text, *line)) {
-            continue;  // outside the section only headers matter
+    for (;;) {
+        if (!scan.found) {
+            // Outside the section only headers matter.
+            const std::optional<std::size_t> header = nextHeaderLine(text, lines.position());
+            if (!header) {
+                break;
+            }
+            lines.seek(*header);
+        }
+        const std::optional<Line> line = lines.next();
+        if (!line) {
+            break;
         }
         const ParsedLine parsed = parse(text, *line);
         if (parsed.kind == LineKind::Header) {

@@ -127,7 +127,9 @@ FileContents Win32FileSystem::read(const std::string& path) const
         static_cast<unsigned long long>(size.QuadPart) > contents.bytes.max_size()) {
         return contents;
     }
-    contents.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    // One byte of room beyond the size, so that reading up to the end needs
+    // no regrowth of the buffer.
+    contents.bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == contents.bytes.size()) {
