@@ -22,20 +22,28 @@ std::size_t lastSeparator(const std::string& path)
     return path.find_last_of("\\/:");
 }
 
-// The file a save must change: for a symbolic link, its target, so that the
-// link survives the rename.
-std::string resolvedTarget(const std::string& path, DWORD attributes)
+// The file a save must change. For a symbolic link that is its target, so
+// that the link survives the rename. Wine shows a Linux symbolic link as a
+// plain file, so the final path of an open handle is asked for every file.
+std::string resolvedTarget(const std::string& path)
 {
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    const Handle file(CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        return path;  // a new file, or one the checks that follow refuse
+    }
+    char resolved[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleA(file.get(), resolved, sizeof resolved, 0);
+    if (length == 0 || length >= sizeof resolved) {
         return path;
     }
-    const Handle file(CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    char resolved[MAX_PATH * 4];
-    const DWORD length = file.valid() ? GetFinalPathNameByHandleA(file.get(), resolved, sizeof resolved, 0) : 0;
-    if (length == 0 || length >= sizeof resolved) {
-        throw SettingsError(cannotWriteMessage(path));
+    std::string target(resolved, length);
+    // Back from the \\?\ form to the plain one the ANSI calls know.
+    if (target.rfind("\\\\?\\UNC\\", 0) == 0) {
+        target.replace(0, 8, "\\\\");
+    } else if (target.rfind("\\\\?\\", 0) == 0 && target.size() > 5 && target[5] == ':') {
+        target.erase(0, 4);
     }
-    return std::string(resolved, length);
+    return target;
 }
 
 // A new, empty file beside the target, under a name nobody else uses.
@@ -155,8 +163,7 @@ FileContents Win32FileSystem::read(const std::string& path) const
 void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
 {
     const auto fail = [&path]() { throw SettingsError(cannotWriteMessage(path)); };
-    const DWORD pathAttributes = GetFileAttributesA(path.c_str());
-    const std::string target = resolvedTarget(path, pathAttributes);
+    const std::string target = resolvedTarget(path);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) {

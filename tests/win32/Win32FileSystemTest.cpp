@@ -55,6 +55,40 @@ TEST(Win32FileSystem, ReadOnlyAttributeRefusesTheSave)
     SetFileAttributesA(folder.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Under Wine a Linux symbolic link looks like a plain file; Windows' own
+// links are followed the same way, through the handle's final path.
+TEST(Win32FileSystem, SymbolicLinkIsFollowedAndStaysALink)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "game");
+    folder.write("game/real.ini", "[Video]\r\nScreenWidth=640\r\n");
+    char command[] = "Z:\\bin\\ln -s game/real.ini SUN.INI";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, folder.path().string().c_str(), &startup,
+                        &process)) {
+        GTEST_SKIP() << "no Linux ln here to make the link with";
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a Linux process; wait for its work instead.
+    for (int tries = 0; tries < 250 && GetFileAttributesA(folder.file("SUN.INI").c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++tries) {
+        Sleep(20);
+    }
+    ASSERT_NE(GetFileAttributesA(folder.file("SUN.INI").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    Win32FileSystem files;
+    files.replace(folder.file("SUN.INI"), "edited");
+    EXPECT_EQ(folder.read("game/real.ini"), "edited");
+    EXPECT_EQ(folder.read("SUN.INI"), "edited");
+    files.replace(folder.file("SUN.INI"), "again");
+    EXPECT_EQ(folder.read("game/real.ini"), "again") << "the link was replaced by a plain file";
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"SUN.INI", "game"}));
+    DeleteFileA(folder.file("SUN.INI").c_str());  // before its target goes
+}
+
 TEST(Win32FileSystem, WildcardsInAPathMatchNothing)
 {
     TempFolder folder;
