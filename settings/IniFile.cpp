@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "settings/ProfileInteger.h"
@@ -23,15 +24,12 @@ void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEn
     if (file.status == FileContents::Status::Unreadable) {
         throw SettingsError(cannotWriteMessage(path_));
     }
-    std::vector<std::string> texts;
-    texts.reserve(entries.size());
-    for (const IntegerEntry& entry : entries) {
-        texts.push_back(std::to_string(entry.value));
-    }
-    std::vector<profile::KeyValue> values;
-    values.reserve(entries.size());
+    std::vector<std::string> texts(entries.size());
+    std::transform(entries.begin(), entries.end(), texts.begin(),
+                   [](const IntegerEntry& entry) { return std::to_string(entry.value); });
+    std::vector<profile::KeyValue> values(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        values.push_back({entries[i].key, texts[i]});
+        values[i] = {entries[i].key, texts[i]};
     }
     files_.replace(path_, profile::withValues(file.bytes, section, values));
 }

@@ -1,6 +1,7 @@
 #include "settings/ProfileText.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace profile {
@@ -285,10 +286,8 @@ std::string withValues(std::string_view text, std::string_view section,
     }
 
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
-    std::size_t growth = 0;
-    for (const Edit& edit : edits) {
-        growth += edit.insert.size();
-    }
+    const std::size_t growth = std::accumulate(edits.begin(), edits.end(), std::size_t{0},
+                                               [](std::size_t sum, const Edit& edit) { return sum + edit.insert.size(); });
     std::string out;
     out.reserve(text.size() + growth);
     std::size_t copied = 0;

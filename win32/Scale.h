@@ -11,11 +11,11 @@ public:
     static Scale ofScreen()
     {
         const HDC screen = GetDC(nullptr);
-        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        const int screenDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
         if (screen) {
             ReleaseDC(nullptr, screen);
         }
-        return Scale(dpi > 0 ? dpi : 96);
+        return Scale(screenDpi > 0 ? screenDpi : 96);
     }
 
     // Rounds down, so that edges that meet at 96 DPI still meet.

@@ -54,8 +54,9 @@ Handle createTemporary(const std::string& target, std::string& name)
     const std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "~" + base + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) +
-               ".tmp";
+        name = folder;
+        name.append("~").append(base).append(".").append(std::to_string(GetCurrentProcessId()));
+        name.append("-").append(std::to_string(counter++)).append(".tmp");
         Handle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
             return file;

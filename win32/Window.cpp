@@ -50,7 +50,7 @@ bool Window::create(HWND parent, const std::string& text, DWORD style, DWORD exS
     if (!registerClass()) {
         return false;
     }
-    const auto menuOrId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+    auto* const menuOrId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
     CreateWindowExA(exStyle, ClassName, text.c_str(), style, x, y, width, height, parent,
                     parent != nullptr ? menuOrId : nullptr, GetModuleHandleA(nullptr), this);
     return hwnd_ != nullptr;
