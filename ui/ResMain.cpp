@@ -23,12 +23,14 @@ bool TForm1::createForm()
                 frame.bottom - frame.top)) {
         return false;
     }
-    Application::instance().setMainWindow(handle());
     return true;
 }
 
 bool TForm1::onCreate()
 {
+    // The main window from its first message on, so that boxes shown while
+    // it is created belong to it.
+    Application::instance().setMainWindow(handle());
     SendMessageA(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(Form1Spec.font, scale_)), FALSE);
     for (const ControlPlacement& placement : form1Layout()) {
         const HWND parent = placement.parent != nullptr ? placement.parent(*this).handle() : handle();

@@ -50,12 +50,15 @@ void Application::showError(const std::string& message) const
 }
 
 // Enter clicks the focused push button, else the default one (IDOK); Esc
-// clicks the cancel button (IDCANCEL). Only without Shift, Ctrl or Alt.
+// clicks the cancel button (IDCANCEL). With Shift, Ctrl or Alt held they do
+// nothing.
 bool Application::translateDialogKey(MSG& message) const
 {
-    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE) ||
-        modifierHeld()) {
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) {
         return false;
+    }
+    if (modifierHeld()) {
+        return true;
     }
     HWND button = nullptr;
     if (message.wParam == VK_ESCAPE) {

@@ -193,17 +193,17 @@ std::vector<HWND> children(HWND parent)
     return found;
 }
 
-void pressKey(WORD key, bool alt)
+void pressKey(WORD key, WORD modifier)
 {
     INPUT inputs[4];
     UINT count = 0;
-    if (alt) {
-        inputs[count++] = keyInput(VK_MENU, false);
+    if (modifier != 0) {
+        inputs[count++] = keyInput(modifier, false);
     }
     inputs[count++] = keyInput(key, false);
     inputs[count++] = keyInput(key, true);
-    if (alt) {
-        inputs[count++] = keyInput(VK_MENU, true);
+    if (modifier != 0) {
+        inputs[count++] = keyInput(modifier, true);
     }
     send(inputs, count);
     Sleep(150);

@@ -62,7 +62,8 @@ HWND focusOf(const Program& program);
 std::vector<HWND> children(HWND parent);  // direct children, in creation order
 
 // Keys and clicks, through the system's input queue.
-void pressKey(WORD key, bool alt = false);
+// With `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) held, if one is given.
+void pressKey(WORD key, WORD modifier = 0);
 void clickAt(POINT screen);
 void clickControl(HWND control);
 // A point on the title bar's close box, as the window itself answers hit tests.

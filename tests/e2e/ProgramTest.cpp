@@ -194,9 +194,24 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
         const Program program(game.path().string());
         ASSERT_NE(program.waitForWindow(), nullptr);
         pressKey(VK_DOWN);
-        pressKey(VK_F4, true);
+        pressKey(VK_F4, VK_MENU);
         expectEndsWith(program, 0);
     }
+    EXPECT_EQ(game.read("SUN.INI"), GameSettings);
+}
+
+TEST_F(ProgramTest, EnterAndEscWithModifiersDoNothing)
+{
+    game.write("SUN.INI", GameSettings);
+    const Program program(game.path().string());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN, VK_SHIFT);
+    pressKey(VK_RETURN, VK_CONTROL);
+    pressKey(VK_ESCAPE, VK_SHIFT);
+    EXPECT_EQ(program.waitForExit(300), std::nullopt) << "the program ended";
+    pressKey(VK_ESCAPE);
+    expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
 }
 

@@ -1,7 +1,9 @@
 // A fresh folder for one test, removed again afterwards.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
