@@ -78,12 +78,8 @@ double runOnce(const std::string& program, const std::string& folder)
                                               static_cast<double>(frequency.QuadPart);
 }
 
-double median(const std::string& program, const std::string& folder, int rounds)
+double median(std::vector<double> times)
 {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        times.push_back(runOnce(program, folder));
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -101,16 +97,26 @@ long long sizeOf(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::string folder = here();
     std::ofstream(folder + "\\SUN.INI", std::ios::binary) << "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
     const std::string program = folder + "\\ResolutionChanger.exe";
     const std::string floor = folder + "\\bench\\floor_window.exe";
 
-    runOnce(floor, folder);  // warm the caches for both
-    runOnce(program, folder);
-    const double floorMs = median(floor, folder, rounds);
-    const double programMs = median(program, folder, rounds);
+    // Warm Wine's caches for both, then take turns, so that drift in the
+    // machine's load falls on both alike.
+    for (int round = 0; round < 3; ++round) {
+        runOnce(floor, folder);
+        runOnce(program, folder);
+    }
+    std::vector<double> floorTimes;
+    std::vector<double> programTimes;
+    for (int round = 0; round < rounds; ++round) {
+        floorTimes.push_back(runOnce(floor, folder));
+        programTimes.push_back(runOnce(program, folder));
+    }
+    const double floorMs = median(floorTimes);
+    const double programMs = median(programTimes);
     std::printf("start, show, Esc, exit (median of %d): program %.1f ms, floor %.1f ms, ratio %.2fx\n", rounds,
                 programMs, floorMs, programMs / floorMs);
     std::printf("size: program %lld bytes, floor %lld bytes\n", sizeOf(program), sizeOf(floor));
