@@ -34,7 +34,7 @@ bool TForm1::onCreate()
     SendMessageA(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(Form1Spec.font, scale_)), FALSE);
     for (const ControlPlacement& placement : form1Layout()) {
         const HWND parent = placement.parent != nullptr ? placement.parent(*this).handle() : handle();
-        if (!placement.control(*this).create(parent, placement.spec, scale_, fonts_)) {
+        if (!placement.control(*this).create(parent, placement.design, scale_, fonts_)) {
             return false;
         }
     }

@@ -16,7 +16,7 @@ struct FormSpec {
 struct ControlPlacement {
     Control& (*control)(TForm1&);
     Control& (*parent)(TForm1&);  // nullptr: the window itself
-    ControlSpec spec;
+    ControlSpec design;
 };
 
 extern const FormSpec Form1Spec;

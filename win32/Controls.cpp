@@ -35,16 +35,16 @@ Control::~Control()
     }
 }
 
-bool Control::create(HWND parent, const ControlSpec& spec, const Scale& scale, FontCache& fonts)
+bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale, FontCache& fonts)
 {
-    const RECT place{scale(spec.x), scale(spec.y), scale(spec.x + spec.width), scale(spec.y + spec.height)};
-    textColour_ = spec.textColour;
-    hwnd_ = createWindow(parent, spec, place);
+    const RECT place{scale(design.x), scale(design.y), scale(design.x + design.width), scale(design.y + design.height)};
+    textColour_ = design.textColour;
+    hwnd_ = createWindow(parent, design, place);
     if (hwnd_ == nullptr) {
         return false;
     }
     SetPropA(hwnd_, ControlProperty, this);
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(spec.font, scale)), FALSE);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(design.font, scale)), FALSE);
     return true;
 }
 
@@ -67,32 +67,32 @@ HBRUSH Control::paintColours(HDC dc) const
     return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
 }
 
-HWND Control::createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& spec,
+HWND Control::createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& design,
                              const RECT& place)
 {
-    return CreateWindowExA(0, className, spec.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left,
+    return CreateWindowExA(0, className, design.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left,
                            place.top, place.right - place.left, place.bottom - place.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr), nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), GetModuleHandleA(nullptr), nullptr);
 }
 
-HWND Label::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+HWND Label::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
     // An ampersand pair shows as one ampersand; the text never wraps.
-    return createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, spec, place);
+    return createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, design, place);
 }
 
 void Label::settle() { SetWindowPos(handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
 
-HWND PushButton::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+HWND PushButton::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
-    return createStandard("BUTTON", WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), parent, spec, place);
+    return createStandard("BUTTON", WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), parent, design, place);
 }
 
-HWND RadioButton::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+HWND RadioButton::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
     // The first of a parent's radio buttons opens their group.
     const bool first = FindWindowExA(parent, nullptr, "BUTTON", nullptr) == nullptr;
-    return createStandard("BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), parent, spec, place);
+    return createStandard("BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), parent, design, place);
 }
 
 bool RadioButton::checked() const { return SendMessageA(handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -111,9 +111,9 @@ void RadioButton::check()
     }
 }
 
-HWND Picture::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+HWND Picture::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
-    const HWND picture = createStandard("STATIC", SS_BITMAP | SS_CENTERIMAGE, parent, spec, place);
+    const HWND picture = createStandard("STATIC", SS_BITMAP | SS_CENTERIMAGE, parent, design, place);
     const HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, 0);
     SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
     // Setting a bitmap may size the control to it; the layout decides its size.
@@ -122,10 +122,10 @@ HWND Picture::createWindow(HWND parent, const ControlSpec& spec, const RECT& pla
     return picture;
 }
 
-HWND Container::createWindow(HWND parent, const ControlSpec& spec, const RECT& place)
+HWND Container::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
-    Window::create(parent, spec.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
-                   place.left, place.top, place.right - place.left, place.bottom - place.top, spec.id);
+    Window::create(parent, design.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                   place.left, place.top, place.right - place.left, place.bottom - place.top, design.id);
     return Window::handle();
 }
 

@@ -50,7 +50,7 @@ public:
     Control& operator=(const Control&) = delete;
     virtual ~Control();
 
-    bool create(HWND parent, const ControlSpec& spec, const Scale& scale, FontCache& fonts);
+    bool create(HWND parent, const ControlSpec& design, const Scale& scale, FontCache& fonts);
 
     [[nodiscard]] HWND handle() const { return hwnd_; }
     [[nodiscard]] std::string text() const;
@@ -67,8 +67,8 @@ public:
     virtual void settle() {}
 
 protected:
-    virtual HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) = 0;
-    static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& spec,
+    virtual HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) = 0;
+    static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& design,
                                const RECT& place);
 
 private:
@@ -81,7 +81,7 @@ public:
     void settle() override;
 
 protected:
-    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
 };
 
 class PushButton : public Control {
@@ -89,7 +89,7 @@ public:
     explicit PushButton(bool isDefault = false) : default_(isDefault) {}
 
 protected:
-    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
 
 private:
     bool default_;
@@ -103,7 +103,7 @@ public:
     void check();
 
 protected:
-    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
 };
 
 // A bitmap resource shown centred and unscaled.
@@ -112,7 +112,7 @@ public:
     explicit Picture(int bitmapId) : bitmapId_(bitmapId) {}
 
 protected:
-    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
 
 private:
     int bitmapId_;
@@ -126,7 +126,7 @@ public:
     using Control::handle;
 
 protected:
-    HWND createWindow(HWND parent, const ControlSpec& spec, const RECT& place) override;
+    HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };
 

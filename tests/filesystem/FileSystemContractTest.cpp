@@ -8,6 +8,24 @@
 
 namespace {
 
+const char* stepName(SaveStep step)
+{
+    switch (step) {
+    case SaveStep::Create: return "Create";
+    case SaveStep::Write: return "Write";
+    case SaveStep::Flush: return "Flush";
+    case SaveStep::Replace: return "Replace";
+    }
+    return "Unknown";
+}
+
+}  // namespace
+
+// Names the step in test output.
+void PrintTo(SaveStep step, std::ostream* os) { *os << stepName(step); }
+
+namespace {
+
 using Names = std::vector<std::string>;
 
 std::string everyByte()
@@ -86,12 +104,6 @@ TEST_F(FileSystemContract, FolderIsRefused)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "SUN.INI"));
 }
 
-}  // namespace
-
-void PrintTo(SaveStep step, std::ostream* os);
-
-namespace {
-
 class FailedSave : public testing::TestWithParam<SaveStep> {};
 
 TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)
@@ -104,23 +116,6 @@ TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)
     EXPECT_EQ(folder.read("SUN.INI"), original);
     EXPECT_EQ(folder.names(), Names{"SUN.INI"});
 }
-
-const char* stepName(SaveStep step)
-{
-    switch (step) {
-    case SaveStep::Create: return "Create";
-    case SaveStep::Write: return "Write";
-    case SaveStep::Flush: return "Flush";
-    case SaveStep::Replace: return "Replace";
-    }
-    return "Unknown";
-}
-
-}  // namespace
-
-void PrintTo(SaveStep step, std::ostream* os) { *os << stepName(step); }
-
-namespace {
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, FailedSave,
                          testing::Values(SaveStep::Create, SaveStep::Write, SaveStep::Flush, SaveStep::Replace),
