@@ -19,11 +19,8 @@ bool TForm1::createForm()
 {
     RECT frame{0, 0, scale_(Form1Spec.clientWidth), scale_(Form1Spec.clientHeight)};
     AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
-    if (!create(nullptr, Form1Spec.caption, FormStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                frame.bottom - frame.top)) {
-        return false;
-    }
-    return true;
+    return create(nullptr, Form1Spec.caption, FormStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                  frame.bottom - frame.top);
 }
 
 bool TForm1::onCreate()
