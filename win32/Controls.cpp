@@ -38,6 +38,7 @@ Control::~Control()
 bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale, FontCache& fonts)
 {
     const RECT place{scale(design.x), scale(design.y), scale(design.x + design.width), scale(design.y + design.height)};
+    scale_ = scale;
     textColour_ = design.textColour;
     hwnd_ = createWindow(parent, design, place);
     if (hwnd_ == nullptr) {
@@ -155,7 +156,7 @@ bool GroupBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     (void)paintColours(dc);
     SetBkMode(dc, OPAQUE);
-    TextOutA(dc, MulDiv(8, GetDeviceCaps(dc, LOGPIXELSX), 96), 0, caption.c_str(), static_cast<int>(caption.size()));
+    TextOutA(dc, scale()(8), 0, caption.c_str(), static_cast<int>(caption.size()));
     SelectObject(dc, oldFont);
     EndPaint(Window::handle(), &paint);
     result = 0;

@@ -67,12 +67,14 @@ public:
     virtual void settle() {}
 
 protected:
+    [[nodiscard]] const Scale& scale() const { return scale_; }
     virtual HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) = 0;
     static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& design,
                                const RECT& place);
 
 private:
     HWND hwnd_ = nullptr;
+    Scale scale_;
     std::optional<COLORREF> textColour_;
 };
 
