@@ -8,8 +8,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Tests of the Windows code run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests of the Windows code run under Wine, through a script that keeps
+# ctest from waiting on the Wine processes a test leaves behind.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test)
 # One self-contained .exe that needs no DLL beyond Windows' own, with
 # nothing in it that is never called.
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
