@@ -2,6 +2,8 @@
 // opens the game's settings file), run until the window closes.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "ui/ResMain.h"
 #include "win32/Application.h"
 
@@ -13,5 +15,9 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     if (!form1.createForm()) {
         return 1;  // no settings file, or an error that was reported
     }
-    return application.run();
+    // The process ends with the form still standing: Windows takes its
+    // windows down at once, where destroying 28 controls one by one would
+    // only delay the exit. Nothing is left to finish, as a save completes
+    // before the form closes.
+    std::exit(application.run());
 }
