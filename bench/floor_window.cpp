@@ -1,16 +1,17 @@
 // The floor for the start-up benchmark: the least a Win32 program can do that
-// shows one window and ends on Esc, built with the same toolchain.
+// shows one window and ends on Esc, built with the same toolchain. Given a
+// number, it also puts that many plain labels in the window: what the child
+// windows alone cost, whoever creates them.
 #include <windows.h>
+
+#include <cstdlib>
 
 namespace {
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        DestroyWindow(window);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
+    // Esc ends the program; its window goes with the process.
+    if ((message == WM_KEYDOWN && wParam == VK_ESCAPE) || message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
     }
@@ -19,7 +20,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int show)
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = windowProcedure;
@@ -29,7 +30,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     RegisterClassA(&windowClass);
     const HWND window = CreateWindowA("FloorWindow", "Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
                                       CW_USEDEFAULT, 432, 410, nullptr, nullptr, instance, nullptr);
+    const int labels = std::atoi(commandLine);
+    for (int label = 0; label < labels && label < 100; ++label) {
+        CreateWindowA("STATIC", "A plain label", WS_CHILD | WS_VISIBLE, 8, 8 + 13 * (label % 28), 120, 13, window,
+                      nullptr, instance, nullptr);
+    }
     ShowWindow(window, show);
+    UpdateWindow(window);  // painted before it takes keys, as the program is
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

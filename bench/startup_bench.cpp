@@ -47,12 +47,12 @@ void pressEscape()
 }
 
 // Milliseconds from start to exit, or a negative number on failure.
-double runOnce(const std::string& program, const std::string& folder)
+double runOnce(const std::string& program, const std::string& arguments, const std::string& folder)
 {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    std::string commandLine = "\"" + program + "\"";
+    std::string commandLine = "\"" + program + "\" " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -103,22 +103,32 @@ int main(int argc, char** argv)
     const std::string program = folder + "\\ResolutionChanger.exe";
     const std::string floor = folder + "\\bench\\floor_window.exe";
 
-    // Warm Wine's caches for both, then take turns, so that drift in the
-    // machine's load falls on both alike.
+    // The floor with as many plain labels as the program has controls: what
+    // its child windows cost on their own.
+    const std::string controls = "28";
+
+    // Warm Wine's caches for all three, then take turns, so that drift in the
+    // machine's load falls on all alike.
     for (int round = 0; round < 3; ++round) {
-        runOnce(floor, folder);
-        runOnce(program, folder);
+        runOnce(floor, "", folder);
+        runOnce(floor, controls, folder);
+        runOnce(program, "", folder);
     }
     std::vector<double> floorTimes;
+    std::vector<double> labelledTimes;
     std::vector<double> programTimes;
     for (int round = 0; round < rounds; ++round) {
-        floorTimes.push_back(runOnce(floor, folder));
-        programTimes.push_back(runOnce(program, folder));
+        floorTimes.push_back(runOnce(floor, "", folder));
+        labelledTimes.push_back(runOnce(floor, controls, folder));
+        programTimes.push_back(runOnce(program, "", folder));
     }
     const double floorMs = median(floorTimes);
+    const double labelledMs = median(labelledTimes);
     const double programMs = median(programTimes);
     std::printf("start, show, Esc, exit (median of %d): program %.1f ms, floor %.1f ms, ratio %.2fx\n", rounds,
                 programMs, floorMs, programMs / floorMs);
+    std::printf("the floor with %s plain labels: %.1f ms, ratio %.2fx\n", controls.c_str(), labelledMs,
+                labelledMs / floorMs);
     std::printf("size: program %lld bytes, floor %lld bytes\n", sizeOf(program), sizeOf(floor));
     DeleteFileA((folder + "\\SUN.INI").c_str());
     return 0;
