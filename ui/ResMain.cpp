@@ -161,9 +161,6 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
     case WM_CLOSE:
         // Closing the form ends the program: the loop stops and the windows
         // go with the process (see WinMain).
-        PostQuitMessage(0);
-        result = 0;
-        return true;
     case WM_DESTROY:
         PostQuitMessage(0);
         result = 0;

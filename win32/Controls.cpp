@@ -1,8 +1,19 @@
 #include "win32/Controls.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
-constexpr const char* ControlProperty = "OstrelControl";
+// Every live wrapper with its window. Finding the wrapper of a handle (for
+// each control's colours as it paints) is then a look-up in this process;
+// a window property would cost a round trip to the window manager under Wine.
+std::vector<std::pair<HWND, Control*>>& wrappers()
+{
+    static std::vector<std::pair<HWND, Control*>> all;
+    return all;
+}
 
 }  // namespace
 
@@ -30,9 +41,7 @@ HFONT FontCache::get(const FontSpec& font, const Scale& scale)
 
 Control::~Control()
 {
-    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
-        RemovePropA(hwnd_, ControlProperty);
-    }
+    std::erase_if(wrappers(), [this](const auto& entry) { return entry.second == this; });
 }
 
 bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale, FontCache& fonts)
@@ -44,7 +53,7 @@ bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale,
     if (hwnd_ == nullptr) {
         return false;
     }
-    SetPropA(hwnd_, ControlProperty, this);
+    wrappers().emplace_back(hwnd_, this);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(design.font, scale)), FALSE);
     return true;
 }
@@ -56,7 +65,12 @@ std::string Control::text() const
     return text;
 }
 
-Control* Control::fromHandle(HWND hwnd) { return static_cast<Control*>(GetPropA(hwnd, ControlProperty)); }
+Control* Control::fromHandle(HWND hwnd)
+{
+    const auto& all = wrappers();
+    const auto found = std::find_if(all.begin(), all.end(), [hwnd](const auto& entry) { return entry.first == hwnd; });
+    return found != all.end() ? found->second : nullptr;
+}
 
 HBRUSH Control::paintColours(HDC dc) const
 {
@@ -108,7 +122,10 @@ void RadioButton::check()
         const bool isThis = sibling == handle();
         SendMessageA(sibling, BM_SETCHECK, isThis ? BST_CHECKED : BST_UNCHECKED, 0);
         const LONG_PTR style = GetWindowLongPtrA(sibling, GWL_STYLE);
-        SetWindowLongPtrA(sibling, GWL_STYLE, isThis ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+        const LONG_PTR wanted = isThis ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        if (wanted != style) {
+            SetWindowLongPtrA(sibling, GWL_STYLE, wanted);
+        }
     }
 }
 
