@@ -101,6 +101,9 @@ private:
 // Runs reg.exe with the arguments and returns its exit code.
 DWORD runReg(const std::string& arguments);
 
+// The window's pixels as the screen shows them, frame included, row by row
+// from the top.
+std::vector<COLORREF> screenPixels(HWND window);
 // Saves a picture of the window, frame included, as a 24-bit BMP.
 bool saveScreenshot(HWND window, const std::string& path);
 

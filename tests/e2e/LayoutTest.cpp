@@ -6,6 +6,7 @@
 
 #include "Driver.h"
 #include "filesystem/TempFolder.h"
+#include "settings/Resolutions.h"
 
 namespace {
 
@@ -141,6 +142,34 @@ TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
     EXPECT_LT(position(control(window, Panel1Id)), position(control(window, 101)));
     EXPECT_EQ(styleOf(control(window, 401)) & SS_TYPEMASK, SS_BITMAP);
     EXPECT_NE(SendMessageA(control(window, 401), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+}
+
+TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
+{
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+
+    constexpr COLORREF TitleBlue = RGB(0, 128, 192);
+    constexpr COLORREF White = RGB(255, 255, 255);
+    std::vector<std::pair<int, COLORREF>> coloured{
+        {101, TitleBlue}, {102, TitleBlue}, {103, TitleBlue}, {104, White},     {105, White},
+        {106, White},     {107, White},     {108, TitleBlue}, {109, TitleBlue}, {110, TitleBlue},
+        {111, TitleBlue}, {112, TitleBlue}, {113, TitleBlue},
+    };
+    for (std::size_t row = 0; row < CaptionColours.size(); ++row) {
+        const TColour& colour = CaptionColours[row];
+        coloured.emplace_back(FirstChoiceId + static_cast<int>(row), RGB(colour.Red, colour.Green, colour.Blue));
+    }
+    for (const auto& [id, colour] : coloured) {
+        SCOPED_TRACE(textOf(control(window, id)));
+        const std::vector<COLORREF> pixels = screenPixels(control(window, id));
+        ASSERT_FALSE(pixels.empty());
+        const auto inColour = std::count(pixels.begin(), pixels.end(), colour);
+        const auto black = std::count(pixels.begin(), pixels.end(), RGB(0, 0, 0));
+        EXPECT_GT(inColour, 10) << "its text in its colour";
+        EXPECT_GT(black * 2, static_cast<std::ptrdiff_t>(pixels.size())) << "on a black background";
+    }
 }
 
 TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
