@@ -4,6 +4,7 @@
 // windows alone cost, whoever creates them.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -30,10 +31,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
     RegisterClassA(&windowClass);
     const HWND window = CreateWindowA("FloorWindow", "Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
                                       CW_USEDEFAULT, 432, 410, nullptr, nullptr, instance, nullptr);
-    const int labels = std::atoi(commandLine);
-    for (int label = 0; label < labels && label < 100; ++label) {
-        CreateWindowA("STATIC", "A plain label", WS_CHILD | WS_VISIBLE, 8, 8 + 13 * (label % 28), 120, 13, window,
-                      nullptr, instance, nullptr);
+    // One label a row, as many as the window holds.
+    const int labels = std::min(std::atoi(commandLine), 28);
+    for (int label = 0; label < labels; ++label) {
+        CreateWindowA("STATIC", "A plain label", WS_CHILD | WS_VISIBLE, 8, 8 + 13 * label, 120, 13, window, nullptr,
+                      instance, nullptr);
     }
     ShowWindow(window, show);
     UpdateWindow(window);  // painted before it takes keys, as the program is
