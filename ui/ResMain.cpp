@@ -35,9 +35,11 @@ bool TForm1::onCreate()
             return false;
         }
     }
+    const HDC measuring = GetDC(handle());
     for (const ControlPlacement& placement : form1Layout()) {
-        placement.control(*this).settle();
+        placement.control(*this).settle(measuring);
     }
+    ReleaseDC(handle(), measuring);
     FormCreate();
     return IniFile != nullptr;
 }

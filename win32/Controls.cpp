@@ -54,7 +54,8 @@ bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale,
         return false;
     }
     wrappers().emplace_back(hwnd_, this);
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.get(design.font, scale)), FALSE);
+    font_ = fonts.get(design.font, scale);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return true;
 }
 
@@ -96,7 +97,18 @@ HWND Label::createWindow(HWND parent, const ControlSpec& design, const RECT& pla
     return createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, design, place);
 }
 
-void Label::settle() { SetWindowPos(handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+void Label::settle(HDC measuring)
+{
+    // Measured as the label draws it: one line, "&&" shown as one "&".
+    const std::string shown = text();
+    RECT extent{};
+    const HGDIOBJ old = SelectObject(measuring, font());
+    DrawTextA(measuring, shown.c_str(), static_cast<int>(shown.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_EXPANDTABS);
+    SelectObject(measuring, old);
+    SetWindowPos(handle(), HWND_BOTTOM, 0, 0, extent.right - extent.left, extent.bottom - extent.top,
+                 SWP_NOMOVE | SWP_NOACTIVATE);
+}
 
 HWND PushButton::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {

@@ -62,25 +62,30 @@ public:
     // nullptr to keep the system's colours.
     [[nodiscard]] HBRUSH paintColours(HDC dc) const;
 
-    // Once all its siblings exist: a label belongs to its parent's surface,
-    // so every other control lies above it.
-    virtual void settle() {}
+    // Once all its siblings exist; `measuring` is a device context of the
+    // window, for controls that size themselves to their text.
+    virtual void settle(HDC /*measuring*/) {}
 
 protected:
     [[nodiscard]] const Scale& scale() const { return scale_; }
+    [[nodiscard]] HFONT font() const { return font_; }
     virtual HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) = 0;
     static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& design,
                                const RECT& place);
 
 private:
     HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;
     Scale scale_;
     std::optional<COLORREF> textColour_;
 };
 
+// A label keeps its place and takes the size of its text in its own font, so
+// no text is ever cut, whatever face stands in for the one designed with.
+// It belongs to its parent's surface: every other control lies above it.
 class Label : public Control {
 public:
-    void settle() override;
+    void settle(HDC measuring) override;
 
 protected:
     HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;

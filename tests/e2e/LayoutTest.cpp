@@ -1,5 +1,6 @@
 // The window as it stands on screen: frame, client size, every control's
-// place, text and kind, at 96 DPI and scaled at 144 DPI.
+// place, text and kind, at 96 DPI and scaled at 144 DPI; labels as large as
+// their texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +56,65 @@ const std::vector<Expected>& expectedControls()
     return controls;
 }
 
+bool isLabel(int id) { return id >= 101 && id <= 113; }
+
+struct LabelFont {
+    int id;
+    const char* face;
+    int height;  // at 96 DPI, without internal leading
+    bool bold;
+};
+
+// The labels' fonts, as the layout gives them.
+const std::vector<LabelFont>& labelFonts()
+{
+    static const std::vector<LabelFont> fonts{
+        {101, "Arial", 31, true},          {102, "MS Sans Serif", 13, true}, {103, "MS Sans Serif", 11, false},
+        {104, "MS Sans Serif", 11, true},  {105, "MS Sans Serif", 11, false}, {106, "MS Sans Serif", 11, false},
+        {107, "MS Sans Serif", 11, false}, {108, "MS Sans Serif", 11, false}, {109, "MS Sans Serif", 11, true},
+        {110, "MS Sans Serif", 11, false}, {111, "MS Sans Serif", 11, false}, {112, "MS Sans Serif", 11, true},
+        {113, "MS Sans Serif", 11, false},
+    };
+    return fonts;
+}
+
+// What a text needs on one line, "&&" shown as "&", in the font at `dpi`.
+SIZE textExtent(const std::string& text, const LabelFont& font, int dpi)
+{
+    const HDC screen = GetDC(nullptr);
+    const HFONT measured = CreateFontA(-(font.height * dpi / 96), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+    const HGDIOBJ old = SelectObject(screen, measured);
+    RECT extent{};
+    DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(screen, old);
+    DeleteObject(measured);
+    ReleaseDC(nullptr, screen);
+    return {extent.right - extent.left, extent.bottom - extent.top};
+}
+
+// Each label stands at the layout's place and is exactly as large as its
+// text, so that no text is cut off.
+void expectLabelsFitTheirTexts(HWND window, int dpi)
+{
+    for (const LabelFont& font : labelFonts()) {
+        const HWND label = control(window, font.id);
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(textOf(label));
+        const auto designed = std::find_if(expectedControls().begin(), expectedControls().end(),
+                                           [&](const Expected& expected) { return expected.id == font.id; });
+        ASSERT_NE(designed, expectedControls().end());
+        const RECT place = rectIn(window, label);
+        EXPECT_EQ(place.left, designed->place.left * dpi / 96);
+        EXPECT_EQ(place.top, designed->place.top * dpi / 96);
+        const SIZE needed = textExtent(textOf(label), font, dpi);
+        EXPECT_GT(needed.cx, 0);
+        EXPECT_EQ(place.right - place.left, needed.cx);
+        EXPECT_EQ(place.bottom - place.top, needed.cy);
+    }
+}
+
 std::string classOf(HWND window)
 {
     char name[64] = {};
@@ -105,11 +165,14 @@ TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
         const RECT place = rectIn(parent, child);
         EXPECT_EQ(place.left, expected.place.left);
         EXPECT_EQ(place.top, expected.place.top);
-        EXPECT_EQ(place.right, expected.place.right);
-        EXPECT_EQ(place.bottom, expected.place.bottom);
+        if (!isLabel(expected.id)) {  // a label's size is its text's
+            EXPECT_EQ(place.right, expected.place.right);
+            EXPECT_EQ(place.bottom, expected.place.bottom);
+        }
         EXPECT_EQ(textOf(child), expected.text);
         EXPECT_EQ(classOf(child), expected.className);
     }
+    expectLabelsFitTheirTexts(window, 96);
 }
 
 TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
@@ -189,6 +252,7 @@ TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
     EXPECT_EQ(ok.right, 517);  // (208 + 137) x 1.5, rounded down
     const RECT lastChoice = rectIn(control(window, ResolutionBoxId), control(window, 309));
     EXPECT_EQ(lastChoice.top, 253);  // 169 x 1.5, rounded down
+    expectLabelsFitTheirTexts(window, 144);
     pressKey(VK_ESCAPE);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }
