@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,14 +132,20 @@ FileContents PosixFileSystem::read(const std::string& path) const
 void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
 {
     const std::string target = resolvedTarget(path);
-    const auto fail = [&path]() { throw SettingsError(cannotWriteMessage(path)); };
+    // Says whether the system refused access, from the errno of the call that failed.
+    const auto fail = [&path]() {
+        if (errno == EACCES || errno == EPERM) {
+            throw AccessDenied(cannotWriteMessage(path));
+        }
+        throw SettingsError(cannotWriteMessage(path));
+    };
 
     struct stat info {};
     mode_t mode = 0644;
     if (::stat(target.c_str(), &info) == 0) {
         // Root passes access(W_OK) on any file, so look at the mode bits.
         if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            fail();
+            throw SettingsError(cannotWriteMessage(path));  // refused on purpose, not by the system
         }
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -147,23 +154,35 @@ void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
 
     std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
     if (failAt(SaveStep::Create)) {
-        fail();
+        throw SettingsError(cannotWriteMessage(path));
     }
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) {
         fail();
     }
+    errno = 0;
     bool ok = ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) && writeAll(fd.get(), bytes) &&
               !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     ok = ok && !failAt(SaveStep::Replace) && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         fail();
     }
     // Make the rename itself durable.
     FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) {
         ::fsync(folder.get());
+    }
+}
+
+void PosixFileSystem::createFolders(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        throw SettingsError(cannotWriteMessage(folder));
     }
 }

@@ -9,4 +9,5 @@ public:
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
     void replace(const std::string& path, std::string_view bytes) override;
+    void createFolders(const std::string& folder) override;
 };

@@ -32,9 +32,14 @@ public:
     // Makes the file hold exactly `bytes`, all or nothing: the new bytes go to
     // a fresh file in the same folder, reach the disk, and then take the old
     // file's place in one rename. A symbolic link is followed and stays a
-    // link. A read-only file is refused. Throws SettingsError naming the path;
-    // on every failure the file is as it was and no temporary file is left.
+    // link. A read-only file is refused. Throws SettingsError naming the path,
+    // AccessDenied when the system refused access; on every failure the file
+    // is as it was and no temporary file is left.
     virtual void replace(const std::string& path, std::string_view bytes) = 0;
+
+    // Makes the folder, and each missing folder on the way to it. Throws
+    // SettingsError when one cannot be made; a folder that exists is fine.
+    virtual void createFolders(const std::string& folder) = 0;
 
 protected:
     // Lets a test make the save fail at a step, as if the system call had.

@@ -6,10 +6,16 @@
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
 #include "settings/SettingsError.h"
+#include "settings/VirtualStore.h"
+
+const std::string& TIniFile::path() const
+{
+    return virtualCopy_ && files_.isFile(*virtualCopy_) ? *virtualCopy_ : path_;
+}
 
 std::int32_t TIniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {
-    const FileContents file = files_.read(path_);
+    const FileContents file = files_.read(path());
     if (file.status != FileContents::Status::Read) {
         return fallback;
     }
@@ -18,11 +24,12 @@ std::int32_t TIniFile::readInteger(std::string_view section, std::string_view ke
 
 void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEntry> entries)
 {
-    const FileContents file = files_.read(path_);
+    const std::string& target = path();
+    const FileContents file = files_.read(target);
     // Only a file that is really gone may be started afresh; one that cannot
     // be read must not be overwritten with what little we know of it.
     if (file.status == FileContents::Status::Unreadable) {
-        throw SettingsError(cannotWriteMessage(path_));
+        throw SettingsError(cannotWriteMessage(target));
     }
     std::vector<std::string> texts(entries.size());
     std::transform(entries.begin(), entries.end(), texts.begin(),
@@ -31,5 +38,15 @@ void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEn
     for (std::size_t i = 0; i < entries.size(); ++i) {
         values[i] = {entries[i].key, texts[i]};
     }
-    files_.replace(path_, profile::withValues(file.bytes, section, values));
+    const std::string bytes = profile::withValues(file.bytes, section, values);
+    try {
+        files_.replace(target, bytes);
+    } catch (const AccessDenied&) {
+        if (!virtualCopy_ || target == *virtualCopy_) {
+            throw;
+        }
+        // The whole original with the new values, where the game will look.
+        files_.createFolders(folderOf(*virtualCopy_));
+        files_.replace(*virtualCopy_, bytes);
+    }
 }

@@ -1,8 +1,15 @@
 // The game's settings file, read and written on every call (nothing is
 // cached), so what it reports is what the file holds now.
+//
+// A file in a folder that Windows protects may have a per-user copy, which
+// the game then uses instead (see VirtualStore.h). While that copy exists, it
+// is the file that is read and written. While it does not, the original is;
+// and when the system refuses access to the original, the save goes to the
+// copy, created with its folders, as the game's own next save would do.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,9 +23,14 @@ struct IntegerEntry {
 
 class TIniFile {
 public:
-    TIniFile(std::string path, FileSystem& files) : path_(std::move(path)), files_(files) {}
+    TIniFile(std::string path, FileSystem& files, std::optional<std::string> virtualCopy = std::nullopt)
+        : path_(std::move(path)), virtualCopy_(std::move(virtualCopy)), files_(files)
+    {
+    }
 
-    [[nodiscard]] const std::string& path() const { return path_; }
+    // The file that reads and writes go to now: the game's copy while it
+    // exists, else the original.
+    [[nodiscard]] const std::string& path() const;
 
     // Never fails: a missing file, section or key, or a value that is not a
     // number, gives the fallback.
@@ -37,5 +49,6 @@ public:
 
 private:
     std::string path_;
+    std::optional<std::string> virtualCopy_;
     FileSystem& files_;
 };

@@ -10,6 +10,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A save the system refused for want of access rights: what a standard user
+// meets in a folder that Windows protects, such as Program Files. A read-only
+// file, a file held open or a full disk is not this.
+class AccessDenied : public SettingsError {
+public:
+    using SettingsError::SettingsError;
+};
+
 // The messages, in the wording the tool has always used. Texts are in the
 // Windows ANSI code page (1252).
 inline std::string cannotWriteMessage(const std::string& path)

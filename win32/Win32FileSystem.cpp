@@ -163,31 +163,56 @@ FileContents Win32FileSystem::read(const std::string& path) const
 
 void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
 {
-    const auto fail = [&path]() { throw SettingsError(cannotWriteMessage(path)); };
+    // Says whether the system refused access, which a protected folder does.
+    const auto fail = [&path](DWORD error) {
+        if (error == ERROR_ACCESS_DENIED) {
+            throw AccessDenied(cannotWriteMessage(path));
+        }
+        throw SettingsError(cannotWriteMessage(path));
+    };
     const std::string target = resolvedTarget(path);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-            fail();
+        if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+            fail(error);
         }
     } else if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         // Checked here because Wine, running as root, would replace a read-only file.
-        fail();
+        fail(ERROR_WRITE_PROTECT);
     }
-    if (!canReplace(target) || failAt(SaveStep::Create)) {
-        fail();
+    if (!canReplace(target)) {
+        fail(GetLastError());
+    }
+    if (failAt(SaveStep::Create)) {
+        fail(ERROR_GEN_FAILURE);
     }
     std::string temporary;
     Handle file = createTemporary(target, temporary);
     if (!file.valid()) {
-        fail();
+        fail(GetLastError());
     }
+    SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
     bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
               FlushFileBuffers(file.get());
     ok = file.close() && ok;
     ok = ok && !failAt(SaveStep::Replace) && moveIntoPlace(temporary, target);
     if (!ok) {
+        const DWORD error = GetLastError();
         DeleteFileA(temporary.c_str());
-        fail();
+        fail(error);
+    }
+}
+
+void Win32FileSystem::createFolders(const std::string& folder)
+{
+    // Each folder on the way, from the first below the drive or share.
+    for (std::size_t at = folder.find_first_of("\\/", 3); at != std::string::npos;
+         at = folder.find_first_of("\\/", at + 1)) {
+        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    }
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        throw SettingsError(cannotWriteMessage(folder));
     }
 }

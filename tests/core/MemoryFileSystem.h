@@ -7,13 +7,16 @@
 
 #include "settings/FileSystem.h"
 #include "settings/SettingsError.h"
+#include "settings/VirtualStore.h"
 
 class MemoryFileSystem : public FileSystem {
 public:
     std::map<std::string, std::string> files;
     std::set<std::string> folders;
     std::set<std::string> unreadable;  // as if held open by another program
-    bool refuseSaves = false;
+    std::set<std::string> denied;      // folders where the system refuses saves
+    std::set<std::string> missing;     // folders that do not exist until created
+    bool refuseSaves = false;          // every save fails, though not for access
     int saves = 0;
 
     [[nodiscard]] bool isFile(const std::string& path) const override { return files.contains(path); }
@@ -32,10 +35,23 @@ public:
 
     void replace(const std::string& path, std::string_view bytes) override
     {
-        if (refuseSaves) {
+        const std::string folder = folderOf(path);
+        if (denied.contains(folder)) {
+            throw AccessDenied(cannotWriteMessage(path));
+        }
+        if (refuseSaves || missing.contains(folder)) {
             throw SettingsError(cannotWriteMessage(path));
         }
         ++saves;
         files[path] = std::string(bytes);
+    }
+
+    void createFolders(const std::string& folder) override
+    {
+        if (denied.contains(folder)) {
+            throw AccessDenied(cannotWriteMessage(folder));
+        }
+        missing.erase(folder);
+        folders.insert(folder);
     }
 };

@@ -104,6 +104,46 @@ TEST_F(FileSystemContract, FolderIsRefused)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "SUN.INI"));
 }
 
+TEST_F(FileSystemContract, CreatesEveryMissingFolderOnTheWay)
+{
+    const std::string deep = (folder.path() / "VirtualStore" / "Program Files (x86)" / "Game").string();
+    files.createFolders(deep);
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    files.createFolders(deep);  // already there
+    files.replace(deep + "/SUN.INI", original);
+    EXPECT_EQ(folder.read("VirtualStore/Program Files (x86)/Game/SUN.INI"), original);
+
+    folder.write("taken", "a file, not a folder");
+    EXPECT_THROW(files.createFolders(folder.file("taken")), SettingsError);
+    EXPECT_EQ(folder.read("taken"), "a file, not a folder");
+}
+
+// A folder this user may not write in, as Program Files is to a standard
+// user: the file in it stays writable, the folder refuses new names.
+TEST_F(FileSystemContract, SaveInAFolderWithoutWriteAccessIsAccessDenied)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(folder.path() / "Game");
+    folder.write("Game/SUN.INI", original);
+    fs::permissions(folder.path() / "Game", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (std::ofstream(folder.path() / "Game" / "probe")) {
+        GTEST_SKIP() << "this account may write anywhere (root): access is never denied to it";
+    }
+    EXPECT_THROW(files.replace(folder.file("Game/SUN.INI"), "new bytes"), AccessDenied);
+    EXPECT_EQ(folder.read("Game/SUN.INI"), original);
+    // A read-only file is refused for what it is, not as a matter of access.
+    folder.write("SUN.INI", original);
+    makeReadOnly(folder.path() / "SUN.INI");
+    try {
+        files.replace(folder.file("SUN.INI"), "new bytes");
+        ADD_FAILURE() << "the save went through";
+    } catch (const AccessDenied&) {
+        ADD_FAILURE() << "a read-only file reported as access denied";
+    } catch (const SettingsError&) {
+    }
+}
+
 class FailedSave : public testing::TestWithParam<SaveStep> {};
 
 TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)

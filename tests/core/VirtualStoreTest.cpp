@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "MemoryFileSystem.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsError.h"
+#include "settings/VirtualStore.h"
+
+namespace {
+
+const VirtualStore Store{
+    {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows\\", "C:\\ProgramData"},
+    "C:\\Users\\Ann\\AppData\\Local\\VirtualStore",
+};
+
+struct CopyCase {
+    const char* name;
+    const char* fullPath;
+    const char* copy;  // nullptr: not virtualized
+};
+
+class CopyPath : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyPath, IsTheStoreFollowedByThePathWithoutItsDrive)
+{
+    const std::optional<std::string> copy = virtualStoreCopyOf(GetParam().fullPath, Store);
+    if (GetParam().copy == nullptr) {
+        EXPECT_EQ(copy, std::nullopt);
+    } else {
+        EXPECT_EQ(copy, std::optional<std::string>(GetParam().copy));
+    }
+}
+
+constexpr const char* GameCopy = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Game\\SUN.INI";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyPath,
+    testing::Values(
+        CopyCase{"program_files_x86", "C:\\Program Files (x86)\\Game\\SUN.INI", GameCopy},
+        CopyCase{"program_files", "C:\\Program Files\\Game\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files\\Game\\SUN.INI"},
+        CopyCase{"windows_folder_named_with_a_trailing_separator", "C:\\Windows\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Windows\\SUN.INI"},
+        CopyCase{"program_data", "C:\\ProgramData\\Game\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\ProgramData\\Game\\SUN.INI"},
+        CopyCase{"letter_case_and_forward_slashes", "c:/PROGRAM FILES (X86)//Game/SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAM FILES (X86)\\Game\\SUN.INI"},
+        CopyCase{"long_path_prefix", "\\\\?\\C:\\Program Files (x86)\\Game\\SUN.INI", GameCopy},
+        CopyCase{"accented_letters_fold_too", "C:\\PROGRAMDATA\\\xC9t\xE9\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAMDATA\\\xC9t\xE9\\SUN.INI"},
+        CopyCase{"unprotected_folder", "C:\\Games\\TS\\SUN.INI", nullptr},
+        CopyCase{"longer_name_beside_a_protected_folder", "C:\\Program Files (x86)Old\\SUN.INI", nullptr},
+        CopyCase{"other_drive", "D:\\Program Files (x86)\\Game\\SUN.INI", nullptr},
+        CopyCase{"network_path", "\\\\server\\Program Files (x86)\\SUN.INI", nullptr},
+        CopyCase{"relative_path", "Program Files (x86)\\Game\\SUN.INI", nullptr}),
+    [](const testing::TestParamInfo<CopyCase>& testCase) { return testCase.param.name; });
+
+constexpr const char* Original = "C:\\Program Files (x86)\\Game\\SUN.INI";
+constexpr const char* OriginalFolder = "C:\\Program Files (x86)\\Game";
+constexpr const char* CopyFolder = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Game";
+constexpr std::array<IntegerEntry, 2> Chosen{{{"ScreenWidth", 1600}, {"ScreenHeight", 1024}}};
+
+const std::string GameSettings = "; settings\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Sound]\r\nVolume=3";
+const std::string Saved = "; settings\r\n[Video]\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n[Sound]\r\nVolume=3";
+
+// A game installed under Program Files (x86), whose copy folder does not
+// exist yet.
+class ProtectedGameFile : public testing::Test {
+protected:
+    MemoryFileSystem files;
+    TIniFile ini{Original, files, virtualStoreCopyOf(Original, Store)};
+
+    void SetUp() override
+    {
+        files.files[Original] = GameSettings;
+        files.missing.insert(CopyFolder);
+    }
+};
+
+TEST_F(ProtectedGameFile, DeniedSaveGoesToANewCopyWithEveryOtherByteKept)
+{
+    files.denied.insert(OriginalFolder);
+    EXPECT_EQ(ini.path(), Original);
+    ini.writeIntegers("Video", Chosen);
+    EXPECT_EQ(files.files[GameCopy], Saved);
+    EXPECT_EQ(files.files[Original], GameSettings);
+    EXPECT_TRUE(files.folders.contains(CopyFolder));
+    // From now on the copy is the file, as it is for the game.
+    EXPECT_EQ(ini.path(), GameCopy);
+    EXPECT_EQ(ini.readInteger("Video", "ScreenWidth", 640), 1600);
+}
+
+TEST_F(ProtectedGameFile, ExistingCopyIsReadAndWrittenAndTheOriginalLeftAlone)
+{
+    files.missing.clear();
+    files.files[GameCopy] = "[Video]\nScreenWidth=800\nScreenHeight=600\n";
+    EXPECT_EQ(ini.readInteger("Video", "ScreenWidth", 640), 800);
+    EXPECT_EQ(ini.readInteger("Video", "ScreenHeight", 400), 600);
+    ini.writeIntegers("Video", Chosen);
+    EXPECT_EQ(files.files[GameCopy], "[Video]\nScreenWidth=1600\nScreenHeight=1024\n");
+    EXPECT_EQ(files.files[Original], GameSettings);
+}
+
+TEST_F(ProtectedGameFile, WritableOriginalWithoutCopyIsWrittenInPlace)
+{
+    ini.writeIntegers("Video", Chosen);
+    EXPECT_EQ(files.files[Original], Saved);
+    EXPECT_FALSE(files.files.contains(GameCopy));
+    EXPECT_FALSE(files.folders.contains(CopyFolder));
+}
+
+TEST_F(ProtectedGameFile, AnyOtherFailureWritesNothingAnywhere)
+{
+    files.refuseSaves = true;  // read-only, held open, disk full: not a matter of access
+    EXPECT_THROW(ini.writeIntegers("Video", Chosen), SettingsError);
+    EXPECT_EQ(files.files[Original], GameSettings);
+    EXPECT_FALSE(files.files.contains(GameCopy));
+    EXPECT_FALSE(files.folders.contains(CopyFolder));
+    EXPECT_EQ(files.saves, 0);
+}
+
+TEST_F(ProtectedGameFile, FailedSaveOfTheCopyWritesNothingAnywhere)
+{
+    files.denied.insert(OriginalFolder);
+    files.denied.insert(CopyFolder);
+    EXPECT_THROW(ini.writeIntegers("Video", Chosen), SettingsError);
+    EXPECT_EQ(files.files[Original], GameSettings);
+    EXPECT_FALSE(files.files.contains(GameCopy));
+    EXPECT_EQ(files.saves, 0);
+}
+
+TEST_F(ProtectedGameFile, DeniedCopyIsNotRedirectedFurther)
+{
+    files.missing.clear();
+    files.files[GameCopy] = GameSettings;
+    files.denied.insert(CopyFolder);
+    EXPECT_THROW(ini.writeIntegers("Video", Chosen), AccessDenied);
+    EXPECT_EQ(files.files[GameCopy], GameSettings);
+    EXPECT_EQ(files.files[Original], GameSettings);
+}
+
+TEST(UnprotectedGameFile, DeniedSaveIsAnErrorAndNoCopyIsMade)
+{
+    MemoryFileSystem files;
+    const std::string path = "C:\\Games\\TS\\SUN.INI";
+    files.files[path] = GameSettings;
+    files.denied.insert("C:\\Games\\TS");
+    TIniFile ini(path, files, virtualStoreCopyOf(path, Store));
+    EXPECT_THROW(ini.writeIntegers("Video", Chosen), AccessDenied);
+    EXPECT_EQ(files.files.size(), 1U);
+    EXPECT_EQ(files.files[path], GameSettings);
+}
+
+}  // namespace
