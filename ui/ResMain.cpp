@@ -7,6 +7,7 @@
 #include "ui/ResMainLayout.h"
 #include "win32/Application.h"
 #include "win32/MessageBox.h"
+#include "win32/SystemFolders.h"
 #include "win32/Win32Registry.h"
 
 namespace {
@@ -53,7 +54,10 @@ void TForm1::FormCreate()
                      "into your C&C 2 folder.");
         return;
     }
-    IniFile = std::make_unique<TIniFile>(location.SettingsPath, files_);
+    // The game may keep its own copy of a file in a protected folder; if so,
+    // that copy is the one it uses, and the one to edit.
+    IniFile = std::make_unique<TIniFile>(location.SettingsPath, files_,
+                                         virtualStoreCopyOf(fullPathOf(location.SettingsPath), systemVirtualStore()));
 }
 
 void TForm1::FormShow()

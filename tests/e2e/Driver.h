@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,3 +110,10 @@ bool saveScreenshot(HWND window, const std::string& path);
 
 // The folder of this test program; the program under test lies beside it.
 std::string testProgramFolder();
+
+// A folder as the system names it (CSIDL_PROGRAM_FILESX86, ...).
+std::string systemFolder(int csidl);
+
+// A whole file's bytes, and writing them.
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);

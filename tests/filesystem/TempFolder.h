@@ -12,12 +12,12 @@
 
 class TempFolder {
 public:
-    TempFolder()
+    // In the temporary folder, or in `parent`.
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::temp_directory_path() /
-                ("rc-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        path_ = parent / ("rc-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
     TempFolder(const TempFolder&) = delete;

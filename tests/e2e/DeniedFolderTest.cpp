@@ -1,0 +1,102 @@
+// A standard user and a game folder under Program Files that this user may
+// not write, as on Windows. The program's save is denied there, so it goes to
+// the copy in the user's VirtualStore, where the game will look from then on.
+// Runs only through scripts/as-standard-user, which prepares the folder
+// (Wine lets root write anywhere) and names it in RC_DENIED_GAME.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <cstdlib>
+
+#include "Driver.h"
+#include "filesystem/TempFolder.h"
+
+namespace {
+
+const std::string Original = "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1024\r\n  ScreenHeight = 768 \r\n[Sound]\r\nVolume=3";
+
+class DeniedFolderTest : public testing::Test {
+protected:
+    GameRegistration registration;
+    TempFolder elsewhere;  // the working folder: no settings file there
+    std::filesystem::path game;
+    std::filesystem::path copyFolder;
+
+    void SetUp() override
+    {
+        const char* folder = std::getenv("RC_DENIED_GAME");
+        ASSERT_NE(folder, nullptr) << "run through scripts/as-standard-user";
+        game = folder;
+        copyFolder = std::filesystem::path(systemFolder(CSIDL_LOCAL_APPDATA)) / "VirtualStore" / game.relative_path();
+        // The file may be written, its folder may not: new names are refused.
+        writeFile(game / "SUN.INI", Original);
+        ASSERT_EQ(readFile(game / "SUN.INI"), Original);
+        const HANDLE probe = CreateFileA((game / "probe").string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_EQ(probe, INVALID_HANDLE_VALUE) << "this account may write in the game folder";
+        ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        registration.setInstallPath((game / "Sun.exe").string());
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(systemFolder(CSIDL_LOCAL_APPDATA)) / "VirtualStore", ignored);
+    }
+
+    static std::vector<std::string> namesIn(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
+{
+    const Program program(elsewhere.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 4))) << "the original's 1024 x 768";
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_FALSE(program.hasVisibleWindow("#32770")) << "an error box";
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
+              "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
+    EXPECT_EQ(namesIn(copyFolder), std::vector<std::string>{"SUN.INI"});
+    EXPECT_EQ(readFile(game / "SUN.INI"), Original);
+    EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});
+
+    // The next run finds the copy and shows what was saved.
+    const Program again(elsewhere.path().string());
+    const HWND shown = again.waitForWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(isChecked(control(shown, FirstChoiceId + 5))) << "the copy's 1152 x 864";
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(again.waitForExit(), std::optional<DWORD>(0));
+}
+
+TEST_F(DeniedFolderTest, CopyThatCannotBeMadeIsReportedAndNothingIsWritten)
+{
+    // A file stands where the copy's folder would go.
+    std::filesystem::create_directories(copyFolder.parent_path());
+    writeFile(copyFolder, "in the way");
+    const Program program(elsewhere.path().string());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(readMessageBox(box).caption, "Unable to save configuration!");
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(readFile(copyFolder), "in the way");
+    EXPECT_EQ(readFile(game / "SUN.INI"), Original);
+    EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});
+}
+
+}  // namespace

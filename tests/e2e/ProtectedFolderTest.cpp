@@ -1,0 +1,90 @@
+// A game installed under Program Files (x86), as the bundled and store
+// editions are. Windows gives the game, a legacy program, its own copy of a
+// settings file there once it may not write the original; the program must
+// then show and edit that copy. Wine makes no such copies, so the tests lay
+// the copy out by hand where Windows would.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include "Driver.h"
+#include "filesystem/TempFolder.h"
+
+namespace {
+
+const std::string Original = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Sound]\r\nVolume=3\r\n";
+const std::string Copy = "; the game's own copy\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+
+class ProtectedFolderTest : public testing::Test {
+protected:
+    TempFolder game{systemFolder(CSIDL_PROGRAM_FILESX86)};
+    GameRegistration registration;
+    // %LOCALAPPDATA%\VirtualStore, then the game folder's path without its drive.
+    const std::filesystem::path copyFolder =
+        std::filesystem::path(systemFolder(CSIDL_LOCAL_APPDATA)) / "VirtualStore" / game.path().relative_path();
+
+    void SetUp() override
+    {
+        game.write("SUN.INI", Original);
+        std::filesystem::create_directories(copyFolder);
+        writeFile(copyFolder / "SUN.INI", Copy);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(copyFolder, ignored);
+    }
+
+    // Shows the copy's 800 x 600, moves down to 960 x 720 and saves.
+    void chooseAndSave(const Program& program)
+    {
+        const HWND window = program.waitForWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 2))) << "the copy's 800 x 600";
+        pressKey(VK_DOWN);
+        pressKey(VK_RETURN);
+        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    }
+};
+
+TEST_F(ProtectedFolderTest, GameFoundThroughTheRegistryIsEditedInItsCopy)
+{
+    registration.setInstallPath(game.file("Sun.exe"));
+    TempFolder elsewhere;
+    chooseAndSave(Program(elsewhere.path().string()));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
+              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    EXPECT_EQ(game.read("SUN.INI"), Original);
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+TEST_F(ProtectedFolderTest, GameInTheCurrentFolderIsEditedInItsCopy)
+{
+    // Started in the game folder, spelled in other letter case: the path
+    // is relative, and Windows compares names without regard to case.
+    std::string folder = game.path().string();
+    CharUpperBuffA(folder.data(), static_cast<DWORD>(folder.size()));
+    chooseAndSave(Program(folder));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
+              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    EXPECT_EQ(game.read("SUN.INI"), Original);
+}
+
+TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
+{
+    std::filesystem::remove_all(copyFolder);
+    registration.setInstallPath(game.file("Sun.exe"));
+    TempFolder elsewhere;
+    const Program program(elsewhere.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 4))) << "the original's 1024 x 768";
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("SUN.INI"), "[Video]\r\nScreenWidth=1152\r\nScreenHeight=864\r\n[Sound]\r\nVolume=3\r\n");
+    EXPECT_FALSE(std::filesystem::exists(copyFolder));
+}
+
+}  // namespace

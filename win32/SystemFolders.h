@@ -1,0 +1,16 @@
+// Where this Windows keeps the folders that UAC file virtualization covers,
+// and how it spells a path in full.
+#pragma once
+
+#include <string>
+
+#include "settings/VirtualStore.h"
+
+// Program Files (both of them), the Windows folder and ProgramData, and this
+// user's %LOCALAPPDATA%\VirtualStore, as the system names them. A folder the
+// system cannot name is left out.
+VirtualStore systemVirtualStore();
+
+// The path as Windows opens it: from the current folder when relative, with
+// "." and ".." resolved, and in long names where the file exists.
+std::string fullPathOf(const std::string& path);
