@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Driver.h"
+#include "filesystem/TempFolder.h"
+#include "version.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ TEST_F(ResourceTest, ManifestIsEmbeddedWhereWindowsLooksForIt)
     const std::string manifest = resourceText(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
+    EXPECT_NE(manifest.find("version=\"" RC_VERSION_TEXT ".0\""), std::string::npos) << "the build's version";
     // Classic controls: no visual styles that would drop the coloured captions.
     EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
 }
@@ -63,6 +66,77 @@ TEST_F(ResourceTest, IconHasThreeSizesInSixteenAndTwoHundredFiftySixColours)
         sizesAndDepths.insert({size, depth});
     }
     EXPECT_EQ(sizesAndDepths, (std::set<std::pair<int, int>>{{16, 4}, {32, 4}, {48, 4}, {16, 8}, {32, 8}, {48, 8}}));
+}
+
+// The version resource, read back as Explorer's Properties page reads it.
+class VersionResourceTest : public testing::Test {
+protected:
+    std::vector<char> info;
+
+    void SetUp() override
+    {
+        const std::string program = testProgramFolder() + "\\ResolutionChanger.exe";
+        DWORD ignored = 0;
+        info.resize(GetFileVersionInfoSizeA(program.c_str(), &ignored));
+        ASSERT_FALSE(info.empty()) << "no version resource";
+        ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    }
+
+    std::string value(const std::string& name)
+    {
+        char* text = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueA(info.data(), ("\\StringFileInfo\\040904E4\\" + name).c_str(),
+                            reinterpret_cast<void**>(&text), &length) ||
+            length == 0) {
+            return {};
+        }
+        return {text, length - 1};  // without its NUL
+    }
+};
+
+TEST_F(VersionResourceTest, NamesTheProgramItsMakerAndTheBuildsVersion)
+{
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDU);
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(RC_VERSION_MINOR, RC_VERSION_MAJOR)));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, RC_VERSION_PATCH)));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, 4U);
+    EXPECT_EQ(translation[0], 0x0409) << "US English";
+    EXPECT_EQ(translation[1], 1252) << "the Windows code page";
+
+    EXPECT_EQ(value("FileVersion"), RC_VERSION_TEXT);
+    EXPECT_EQ(value("ProductVersion"), RC_VERSION_TEXT);
+    EXPECT_EQ(value("FileDescription"), "Ostrel Resolution Changer");
+    EXPECT_EQ(value("ProductName"), "Ostrel Resolution Changer");
+    EXPECT_EQ(value("CompanyName"), "Ostrel Works");
+    EXPECT_EQ(value("OriginalFilename"), "ResolutionChanger.exe");
+    EXPECT_NE(value("LegalCopyright").find("Ostrel Works"), std::string::npos);
+}
+
+// The window's " Ver. 1.1" is the layout's own text; it must still name the
+// version the build carries.
+TEST_F(VersionResourceTest, WindowShowsTheSameVersion)
+{
+    TempFolder game;
+    game.write("SUN.INI", "[Video]\r\nScreenWidth=640\r\nScreenHeight=400\r\n");
+    GameRegistration registration;
+    const Program program(game.path().string());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string label = textOf(control(window, 103));
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    const std::string majorMinor = std::to_string(RC_VERSION_MAJOR) + "." + std::to_string(RC_VERSION_MINOR);
+    EXPECT_EQ(label, " Ver. " + majorMinor) << "the version is " << value("FileVersion");
 }
 
 }  // namespace
