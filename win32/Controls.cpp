@@ -49,6 +49,7 @@ bool Control::create(HWND parent, const ControlSpec& design, const Scale& scale,
     const RECT place{scale(design.x), scale(design.y), scale(design.x + design.width), scale(design.y + design.height)};
     scale_ = scale;
     textColour_ = design.textColour;
+    parent_ = parent;
     hwnd_ = createWindow(parent, design, place);
     if (hwnd_ == nullptr) {
         return false;
@@ -65,6 +66,8 @@ std::string Control::text() const
     text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, text.data(), static_cast<int>(text.size()))));
     return text;
 }
+
+std::span<const std::pair<HWND, Control*>> Control::all() { return wrappers(); }
 
 Control* Control::fromHandle(HWND hwnd)
 {
@@ -118,7 +121,10 @@ HWND PushButton::createWindow(HWND parent, const ControlSpec& design, const RECT
 HWND RadioButton::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
     // The first of a parent's radio buttons opens their group.
-    const bool first = FindWindowExA(parent, nullptr, "BUTTON", nullptr) == nullptr;
+    const bool first = std::none_of(all().begin(), all().end(), [parent](const auto& entry) {
+        const auto* radio = dynamic_cast<const RadioButton*>(entry.second);
+        return radio != nullptr && radio->parentHandle() == parent;
+    });
     return createStandard("BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), parent, design, place);
 }
 
@@ -126,13 +132,16 @@ bool RadioButton::checked() const { return SendMessageA(handle(), BM_GETCHECK, 0
 
 void RadioButton::check()
 {
-    const HWND parent = GetParent(handle());
-    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
-        if (dynamic_cast<RadioButton*>(Control::fromHandle(sibling)) == nullptr) {
+    for (const auto& [sibling, control] : all()) {
+        const auto* radio = dynamic_cast<const RadioButton*>(control);
+        if (radio == nullptr || radio->parentHandle() != parentHandle()) {
             continue;
         }
-        const bool isThis = sibling == handle();
-        SendMessageA(sibling, BM_SETCHECK, isThis ? BST_CHECKED : BST_UNCHECKED, 0);
+        // Only what changes: each change is a round trip under Wine.
+        const bool isThis = radio == this;
+        if (radio->checked() != isThis) {
+            SendMessageA(sibling, BM_SETCHECK, isThis ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
         const LONG_PTR style = GetWindowLongPtrA(sibling, GWL_STYLE);
         const LONG_PTR wanted = isThis ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
         if (wanted != style) {

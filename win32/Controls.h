@@ -6,8 +6,10 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "win32/Scale.h"
 #include "win32/Window.h"
@@ -69,12 +71,17 @@ public:
 protected:
     [[nodiscard]] const Scale& scale() const { return scale_; }
     [[nodiscard]] HFONT font() const { return font_; }
+    [[nodiscard]] HWND parentHandle() const { return parent_; }
+    // Every control of this process, in the order they were created: found
+    // here, not by walking the windows, which is a round trip each under Wine.
+    static std::span<const std::pair<HWND, Control*>> all();
     virtual HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) = 0;
     static HWND createStandard(const char* className, DWORD style, HWND parent, const ControlSpec& design,
                                const RECT& place);
 
 private:
     HWND hwnd_ = nullptr;
+    HWND parent_ = nullptr;
     HFONT font_ = nullptr;
     Scale scale_;
     std::optional<COLORREF> textColour_;

@@ -7,8 +7,8 @@
 #include "settings/VirtualStore.h"
 
 // Program Files (both of them), the Windows folder and ProgramData, and this
-// user's %LOCALAPPDATA%\VirtualStore, as the system names them. A folder the
-// system cannot name is left out.
+// user's %LOCALAPPDATA%\VirtualStore, as the system names them to every
+// process. A folder the system does not name is left out.
 VirtualStore systemVirtualStore();
 
 // The path as Windows opens it: from the current folder when relative, with

@@ -61,11 +61,22 @@ TEST_F(ProtectedFolderTest, GameFoundThroughTheRegistryIsEditedInItsCopy)
 
 TEST_F(ProtectedFolderTest, GameInTheCurrentFolderIsEditedInItsCopy)
 {
-    // Started in the game folder, spelled in other letter case: the path
-    // is relative, and Windows compares names without regard to case.
+    // Started in the game folder: the path is relative, taken from the
+    // current folder, whose spelling Windows compares without regard to case.
     std::string folder = game.path().string();
     CharUpperBuffA(folder.data(), static_cast<DWORD>(folder.size()));
     chooseAndSave(Program(folder));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
+              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    EXPECT_EQ(game.read("SUN.INI"), Original);
+}
+
+TEST_F(ProtectedFolderTest, ShortNamesOfTheFoldersAreTheSameFolders)
+{
+    char shortName[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameA(game.path().string().c_str(), shortName, MAX_PATH), 0U);
+    ASSERT_NE(std::string(shortName).find('~'), std::string::npos) << shortName;  // PROGRA~2 and the like
+    chooseAndSave(Program(shortName));
     EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
               "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
     EXPECT_EQ(game.read("SUN.INI"), Original);
