@@ -71,9 +71,10 @@ std::span<const std::pair<HWND, Control*>> Control::all() { return wrappers(); }
 
 Control* Control::fromHandle(HWND hwnd)
 {
-    const auto& all = wrappers();
-    const auto found = std::find_if(all.begin(), all.end(), [hwnd](const auto& entry) { return entry.first == hwnd; });
-    return found != all.end() ? found->second : nullptr;
+    const auto& entries = wrappers();
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [hwnd](const auto& entry) { return entry.first == hwnd; });
+    return found != entries.end() ? found->second : nullptr;
 }
 
 HBRUSH Control::paintColours(HDC dc) const
