@@ -57,14 +57,7 @@ protected:
 
 TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
 {
-    const Program program(elsewhere.path().string());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 4))) << "the original's 1024 x 768";
-    pressKey(VK_DOWN);
-    pressKey(VK_RETURN);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
-    EXPECT_FALSE(program.hasVisibleWindow("#32770")) << "an error box";
+    saveTheNextChoice(Program(elsewhere.path().string()), 4);  // the original's 1024 x 768, then 1152 x 864
     EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
     EXPECT_EQ(namesIn(copyFolder), std::vector<std::string>{"SUN.INI"});

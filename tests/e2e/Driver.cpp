@@ -1,5 +1,6 @@
 #include "Driver.h"
 
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -214,6 +215,16 @@ std::vector<HWND> children(HWND parent)
         found.push_back(child);
     }
     return found;
+}
+
+void saveTheNextChoice(const Program& program, int checkedRow)
+{
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + checkedRow))) << "choice " << checkedRow;
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }
 
 void pressKey(WORD key, WORD modifier)

@@ -62,6 +62,10 @@ bool isTabStop(HWND window);
 HWND focusOf(const Program& program);
 std::vector<HWND> children(HWND parent);  // direct children, in creation order
 
+// Waits for the window, expects choice `checkedRow` to be checked, moves down
+// to the next choice and saves it with Enter; the program must end with 0.
+void saveTheNextChoice(const Program& program, int checkedRow);
+
 // Keys and clicks, through the system's input queue.
 // With `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) held, if one is given.
 void pressKey(WORD key, WORD modifier = 0);

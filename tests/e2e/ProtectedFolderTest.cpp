@@ -37,15 +37,7 @@ protected:
     }
 
     // Shows the copy's 800 x 600, moves down to 960 x 720 and saves.
-    void chooseAndSave(const Program& program)
-    {
-        const HWND window = program.waitForWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 2))) << "the copy's 800 x 600";
-        pressKey(VK_DOWN);
-        pressKey(VK_RETURN);
-        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
-    }
+    static void chooseAndSave(const Program& program) { saveTheNextChoice(program, 2); }
 };
 
 TEST_F(ProtectedFolderTest, GameFoundThroughTheRegistryIsEditedInItsCopy)
@@ -87,13 +79,7 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
     std::filesystem::remove_all(copyFolder);
     registration.setInstallPath(game.file("Sun.exe"));
     TempFolder elsewhere;
-    const Program program(elsewhere.path().string());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 4))) << "the original's 1024 x 768";
-    pressKey(VK_DOWN);
-    pressKey(VK_RETURN);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    saveTheNextChoice(Program(elsewhere.path().string()), 4);  // the original's 1024 x 768
     EXPECT_EQ(game.read("SUN.INI"), "[Video]\r\nScreenWidth=1152\r\nScreenHeight=864\r\n[Sound]\r\nVolume=3\r\n");
     EXPECT_FALSE(std::filesystem::exists(copyFolder));
 }
