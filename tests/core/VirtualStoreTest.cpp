@@ -10,7 +10,8 @@
 namespace {
 
 const VirtualStore Store{
-    {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows\\", "C:\\ProgramData"},
+    {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows\\", "C:\\ProgramData",
+     "C:\\Donn\xE9" "es"},  // a folder named in another language
     "C:\\Users\\Ann\\AppData\\Local\\VirtualStore",
 };
 
@@ -18,6 +19,7 @@ struct CopyCase {
     const char* name;
     const char* fullPath;
     const char* copy;  // nullptr: not virtualized
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.fullPath; }
 };
 
 class CopyPath : public testing::TestWithParam<CopyCase> {};
@@ -47,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"letter_case_and_forward_slashes", "c:/PROGRAM FILES (X86)//Game/SUN.INI",
                  "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAM FILES (X86)\\Game\\SUN.INI"},
         CopyCase{"long_path_prefix", "\\\\?\\C:\\Program Files (x86)\\Game\\SUN.INI", GameCopy},
-        CopyCase{"accented_letters_fold_too", "C:\\PROGRAMDATA\\\xC9t\xE9\\SUN.INI",
-                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAMDATA\\\xC9t\xE9\\SUN.INI"},
+        CopyCase{"accented_letters_fold_too", "C:\\DONN\xC9" "ES\\Game\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\DONN\xC9" "ES\\Game\\SUN.INI"},
         CopyCase{"unprotected_folder", "C:\\Games\\TS\\SUN.INI", nullptr},
         CopyCase{"longer_name_beside_a_protected_folder", "C:\\Program Files (x86)Old\\SUN.INI", nullptr},
         CopyCase{"other_drive", "D:\\Program Files (x86)\\Game\\SUN.INI", nullptr},
