@@ -84,4 +84,26 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
     EXPECT_FALSE(std::filesystem::exists(copyFolder));
 }
 
+// A read-only file is refused on purpose, not for want of access: no copy.
+TEST_F(ProtectedFolderTest, ReadOnlyOriginalIsRefusedAndNoCopyIsMade)
+{
+    std::filesystem::remove_all(copyFolder);
+    ASSERT_TRUE(SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
+    registration.setInstallPath(game.file("Sun.exe"));
+    TempFolder elsewhere;
+    const Program program(elsewhere.path().string());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(readMessageBox(box).caption, "Unable to save configuration!");
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(game.read("SUN.INI"), Original);
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+    EXPECT_FALSE(std::filesystem::exists(copyFolder));
+}
+
 }  // namespace
