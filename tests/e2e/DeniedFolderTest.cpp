@@ -82,11 +82,7 @@ TEST_F(DeniedFolderTest, CopyThatCannotBeMadeIsReportedAndNothingIsWritten)
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(readMessageBox(box).caption, "Unable to save configuration!");
-    pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    expectSaveRefused(program);
     EXPECT_EQ(readFile(copyFolder), "in the way");
     EXPECT_EQ(readFile(game / "SUN.INI"), Original);
     EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});

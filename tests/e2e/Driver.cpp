@@ -227,6 +227,18 @@ void saveTheNextChoice(const Program& program, int checkedRow)
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }
 
+void expectSaveRefused(const Program& program)
+{
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "Unable to save configuration!");
+    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                         "that no files are write protected.");
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+}
+
 void pressKey(WORD key, WORD modifier)
 {
     INPUT inputs[4];

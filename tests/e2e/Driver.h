@@ -66,6 +66,10 @@ std::vector<HWND> children(HWND parent);  // direct children, in creation order
 // to the next choice and saves it with Enter; the program must end with 0.
 void saveTheNextChoice(const Program& program, int checkedRow);
 
+// Expects the box "Unable to save configuration!", answers it, and expects
+// the program to end with 0.
+void expectSaveRefused(const Program& program);
+
 // Keys and clicks, through the system's input queue.
 // With `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) held, if one is given.
 void pressKey(WORD key, WORD modifier = 0);

@@ -95,11 +95,7 @@ TEST_F(ProtectedFolderTest, ReadOnlyOriginalIsRefusedAndNoCopyIsMade)
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(readMessageBox(box).caption, "Unable to save configuration!");
-    pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    expectSaveRefused(program);
     SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(game.read("SUN.INI"), Original);
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
