@@ -12,5 +12,5 @@
 VirtualStore systemVirtualStore();
 
 // The path as Windows opens it: from the current folder when relative, with
-// "." and ".." resolved, and in long names where the file exists.
+// "." and ".." resolved, and short (8.3) names given as their long names.
 std::string fullPathOf(const std::string& path);
