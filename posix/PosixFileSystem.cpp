@@ -186,3 +186,10 @@ void PosixFileSystem::createFolders(const std::string& folder)
         throw SettingsError(cannotWriteMessage(folder));
     }
 }
+
+std::string PosixFileSystem::fullPath(const std::string& path) const
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}

@@ -10,4 +10,5 @@ public:
     [[nodiscard]] FileContents read(const std::string& path) const override;
     void replace(const std::string& path, std::string_view bytes) override;
     void createFolders(const std::string& folder) override;
+    [[nodiscard]] std::string fullPath(const std::string& path) const override;
 };

@@ -21,6 +21,8 @@ public:
     FileSystem& operator=(const FileSystem&) = delete;
     virtual ~FileSystem() = default;
 
+    // Paths are UTF-8 text, whatever the system spells them in.
+
     // True only when a regular file (not a folder) exists at the path; a
     // relative path is taken from the current folder.
     [[nodiscard]] virtual bool isFile(const std::string& path) const = 0;
@@ -40,6 +42,11 @@ public:
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.
     virtual void createFolders(const std::string& folder) = 0;
+
+    // The path as the system opens it: absolute (a relative path is taken
+    // from the current folder), and in the system's own form of it, where it
+    // has one (on Windows: "." and ".." resolved, short 8.3 names long).
+    [[nodiscard]] virtual std::string fullPath(const std::string& path) const = 0;
 
 protected:
     // Lets a test make the save fail at a step, as if the system call had.

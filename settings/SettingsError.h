@@ -18,8 +18,9 @@ public:
     using SettingsError::SettingsError;
 };
 
-// The messages, in the wording the tool has always used. Texts are in the
-// Windows ANSI code page (1252).
+// The messages, in the wording the tool has always used. Like paths, texts
+// are UTF-8: a message may name a path, and the system shows it through its
+// Unicode calls, so it reads the same whatever the system's code page.
 inline std::string cannotWriteMessage(const std::string& path)
 {
     return "Kann nicht nach " + path + " schreiben";
@@ -27,10 +28,10 @@ inline std::string cannotWriteMessage(const std::string& path)
 
 inline std::string invalidTypeMessage(const std::string& valueName)
 {
-    return "Ung\xFCltiger Datentyp f\xFCr '" + valueName + "'";
+    return "Ung\xC3\xBCltiger Datentyp f\xC3\xBCr '" + valueName + "'";
 }
 
 inline std::string cannotFetchMessage(const std::string& valueName)
 {
-    return "Konnte Daten f\xFCr '" + valueName + "' nicht holen";
+    return "Konnte Daten f\xC3\xBCr '" + valueName + "' nicht holen";
 }

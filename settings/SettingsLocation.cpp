@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 std::string settingsPathFromInstallPath(const std::string& installPath)
 {
@@ -18,15 +19,27 @@ std::string settingsPathFromInstallPath(const std::string& installPath)
     return path + SettingsFileName;
 }
 
-SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files)
+namespace {
+
+// The path, and where the game's copy of it would be.
+SettingsLocation candidate(std::string path, const FileSystem& files, const VirtualStore& store)
 {
-    SettingsLocation location;
-    if (const std::optional<std::string> installPath = registry.readMachineString(GameRegKey, InstallPathName)) {
-        location.SettingsPath = settingsPathFromInstallPath(*installPath);
-    }
-    if (location.SettingsPath.empty() || !files.isFile(location.SettingsPath)) {
-        location.SettingsPath = std::string("./") + SettingsFileName;
-    }
-    location.exists = files.isFile(location.SettingsPath);
+    SettingsLocation location{std::move(path), false, std::nullopt};
+    location.virtualCopy = virtualStoreCopyOf(files.fullPath(location.SettingsPath), store);
+    location.exists = files.isFile(location.SettingsPath) ||
+                      (location.virtualCopy && files.isFile(*location.virtualCopy));
     return location;
+}
+
+}  // namespace
+
+SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store)
+{
+    if (const std::optional<std::string> installPath = registry.readMachineString(GameRegKey, InstallPathName)) {
+        SettingsLocation installed = candidate(settingsPathFromInstallPath(*installPath), files, store);
+        if (installed.exists) {
+            return installed;
+        }
+    }
+    return candidate(std::string("./") + SettingsFileName, files, store);
 }

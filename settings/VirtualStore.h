@@ -18,8 +18,9 @@ struct VirtualStore {
 
 // Where Windows keeps the copy of the file at `fullPath`: the store's root
 // followed by the path without its drive. nullopt when the file lies in no
-// protected folder. Paths compare as Windows compares them: without regard
-// to letter case, '/' the same as '\', doubled separators as one.
+// protected folder. Paths are UTF-8 and compare as Windows compares them:
+// without regard to letter case, '/' the same as '\', doubled separators as
+// one.
 std::optional<std::string> virtualStoreCopyOf(std::string_view fullPath, const VirtualStore& store);
 
 // The folder that holds `path`: everything before its last separator.

@@ -47,7 +47,7 @@ bool TForm1::onCreate()
 
 void TForm1::FormCreate()
 {
-    const SettingsLocation location = locateSettingsFile(Win32Registry(), files_);
+    const SettingsLocation location = locateSettingsFile(Win32Registry(), files_, systemVirtualStore());
     if (!location.exists) {
         showErrorBox(handle(), "C&C Tiberian Sun not found.",
                      "Please make sure Tiberian Sun is installed on your computer, and copy the resolution changer "
@@ -56,8 +56,7 @@ void TForm1::FormCreate()
     }
     // The game may keep its own copy of a file in a protected folder; if so,
     // that copy is the one it uses, and the one to edit.
-    IniFile = std::make_unique<TIniFile>(location.SettingsPath, files_,
-                                         virtualStoreCopyOf(fullPathOf(location.SettingsPath), systemVirtualStore()));
+    IniFile = std::make_unique<TIniFile>(location.SettingsPath, files_, location.virtualCopy);
 }
 
 void TForm1::FormShow()

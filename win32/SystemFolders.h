@@ -1,8 +1,5 @@
-// Where this Windows keeps the folders that UAC file virtualization covers,
-// and how it spells a path in full.
+// Where this Windows keeps the folders that UAC file virtualization covers.
 #pragma once
-
-#include <string>
 
 #include "settings/VirtualStore.h"
 
@@ -10,7 +7,3 @@
 // user's %LOCALAPPDATA%\VirtualStore, as the system names them to every
 // process. A folder the system does not name is left out.
 VirtualStore systemVirtualStore();
-
-// The path as Windows opens it: from the current folder when relative, with
-// "." and ".." resolved, and short (8.3) names given as their long names.
-std::string fullPathOf(const std::string& path);

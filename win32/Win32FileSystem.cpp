@@ -4,6 +4,7 @@
 
 #include "settings/SettingsError.h"
 #include "win32/Handle.h"
+#include "win32/WideText.h"
 
 namespace {
 
@@ -17,47 +18,66 @@ constexpr DWORD BusyPauseMs = 100;
 
 bool isBusy(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
-std::size_t lastSeparator(const std::string& path)
+std::size_t lastSeparator(const std::wstring& path)
 {
-    return path.find_last_of("\\/:");
+    return path.find_last_of(L"\\/:");
+}
+
+// A text that a call fills in: asked with room for `guess` characters, then
+// again with the room it says it needs. Empty when the call fails.
+template <typename Call>
+std::wstring filledIn(Call call, DWORD guess = MAX_PATH)
+{
+    std::wstring text(guess, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(length);  // the room it needs, its NUL included
+    }
+    return {};
 }
 
 // The file a save must change. For a symbolic link that is its target, so
 // that the link survives the rename. Wine shows a Linux symbolic link as a
 // plain file, so the final path of an open handle is asked for every file.
-std::string resolvedTarget(const std::string& path)
+std::wstring resolvedTarget(const std::wstring& path)
 {
-    const Handle file(CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const Handle file(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid()) {
         return path;  // a new file, or one the checks that follow refuse
     }
-    char resolved[MAX_PATH * 4];
-    const DWORD length = GetFinalPathNameByHandleA(file.get(), resolved, sizeof resolved, 0);
-    if (length == 0 || length >= sizeof resolved) {
+    std::wstring target = filledIn(
+        [&file](wchar_t* text, DWORD room) { return GetFinalPathNameByHandleW(file.get(), text, room, 0); });
+    if (target.empty()) {
         return path;
     }
-    std::string target(resolved, length);
-    // Back from the \\?\ form to the plain one the ANSI calls know.
-    if (target.rfind("\\\\?\\UNC\\", 0) == 0) {
-        target.replace(0, 8, "\\\\");
-    } else if (target.rfind("\\\\?\\", 0) == 0 && target.size() > 5 && target[5] == ':') {
+    // Back from the \\?\ form to the plain one, as the path was given.
+    if (target.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        target.replace(0, 8, L"\\\\");
+    } else if (target.rfind(L"\\\\?\\", 0) == 0 && target.size() > 5 && target[5] == L':') {
         target.erase(0, 4);
     }
     return target;
 }
 
 // A new, empty file beside the target, under a name nobody else uses.
-Handle createTemporary(const std::string& target, std::string& name)
+Handle createTemporary(const std::wstring& target, std::wstring& name)
 {
     const std::size_t separator = lastSeparator(target);
-    const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
-    const std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
+    const std::wstring folder = separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
+    const std::wstring base = separator == std::wstring::npos ? target : target.substr(separator + 1);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder;
-        name.append("~").append(base).append(".").append(std::to_string(GetCurrentProcessId()));
-        name.append("-").append(std::to_string(counter++)).append(".tmp");
-        Handle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        name.append(L"~").append(base).append(L".").append(std::to_wstring(GetCurrentProcessId()));
+        name.append(L"-").append(std::to_wstring(counter++)).append(L".tmp");
+        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -80,10 +100,10 @@ bool writeAll(HANDLE file, std::string_view bytes)
 
 // Fails while another program holds the file open without letting others
 // replace it.
-bool canReplace(const std::string& target)
+bool canReplace(const std::wstring& target)
 {
     for (int attempt = 0;; ++attempt) {
-        const Handle file(CreateFileA(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        const Handle file(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
         if (file.valid()) {
             return true;
         }
@@ -98,10 +118,10 @@ bool canReplace(const std::string& target)
     }
 }
 
-bool moveIntoPlace(const std::string& temporary, const std::string& target)
+bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target)
 {
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
         if (!isBusy(GetLastError()) || attempt == BusyRetries) {
@@ -116,14 +136,14 @@ bool moveIntoPlace(const std::string& temporary, const std::string& target)
 bool Win32FileSystem::isFile(const std::string& path) const
 {
     // Not FindFirstFile: a path from the registry must not act as a wildcard.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 FileContents Win32FileSystem::read(const std::string& path) const
 {
     FileContents contents;
-    const Handle file(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const Handle file(CreateFileW(wide(path).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -170,8 +190,8 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
         }
         throw SettingsError(cannotWriteMessage(path));
     };
-    const std::string target = resolvedTarget(path);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const std::wstring target = resolvedTarget(wide(path));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
             fail(error);
@@ -186,7 +206,7 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     if (failAt(SaveStep::Create)) {
         fail(ERROR_GEN_FAILURE);
     }
-    std::string temporary;
+    std::wstring temporary;
     Handle file = createTemporary(target, temporary);
     if (!file.valid()) {
         fail(GetLastError());
@@ -198,21 +218,41 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     ok = ok && !failAt(SaveStep::Replace) && moveIntoPlace(temporary, target);
     if (!ok) {
         const DWORD error = GetLastError();
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(temporary.c_str());
         fail(error);
     }
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)
 {
+    const std::wstring path = wide(folder);
     // Each folder on the way, from the first below the drive or share.
-    for (std::size_t at = folder.find_first_of("\\/", 3); at != std::string::npos;
-         at = folder.find_first_of("\\/", at + 1)) {
-        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    for (std::size_t at = path.find_first_of(L"\\/", 3); at != std::wstring::npos;
+         at = path.find_first_of(L"\\/", at + 1)) {
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
     }
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    CreateDirectoryW(path.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         throw SettingsError(cannotWriteMessage(folder));
     }
+}
+
+std::string Win32FileSystem::fullPath(const std::string& path) const
+{
+    const std::wstring given = wide(path);
+    const std::wstring full = filledIn(
+        [&given](wchar_t* text, DWORD room) { return GetFullPathNameW(given.c_str(), room, text, nullptr); });
+    if (full.empty()) {
+        return path;
+    }
+    // A short (8.3) name such as PROGRA~2 names the same folder as its long
+    // one. Only a short name has a tilde; looking up the long names costs a
+    // directory search for each part of the path, so it is done only then.
+    if (full.find(L'~') == std::wstring::npos) {
+        return utf8(full);
+    }
+    const std::wstring longName =
+        filledIn([&full](wchar_t* text, DWORD room) { return GetLongPathNameW(full.c_str(), text, room); });
+    return utf8(longName.empty() ? full : longName);
 }

@@ -1,5 +1,5 @@
 // The file system through the Windows API, as the program uses it on Windows
-// and under Wine.
+// and under Wine: every path through the Unicode (W) calls.
 #pragma once
 
 #include "settings/FileSystem.h"
@@ -10,4 +10,5 @@ public:
     [[nodiscard]] FileContents read(const std::string& path) const override;
     void replace(const std::string& path, std::string_view bytes) override;
     void createFolders(const std::string& folder) override;
+    [[nodiscard]] std::string fullPath(const std::string& path) const override;
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "settings/SettingsError.h"
+#include "win32/WideText.h"
 
 namespace {
 
@@ -29,15 +30,18 @@ std::optional<std::string> Win32Registry::readMachineString(const std::string& k
 {
     // Read access is all we need, and all a normal user gets on this key. The
     // game is a 32-bit program: its installer wrote to the 32-bit view.
+    // Unicode calls: an install folder may be named in any language.
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(key).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     const KeyHandle handle(opened);
+    const std::wstring valueName = wide(name);
 
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) {
+    if (RegQueryValueExW(handle.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        size == 0) {
         return std::string();  // absent or without data
     }
     if (!isString(type)) {
@@ -46,15 +50,16 @@ std::optional<std::string> Win32Registry::readMachineString(const std::string& k
     if (size > MaxValueBytes) {
         throw SettingsError(cannotFetchMessage(name));
     }
-    std::string text(size, '\0');
+    std::wstring text((size + 1) / sizeof(wchar_t), L'\0');
     DWORD got = size;
-    if (RegQueryValueExA(handle.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &got) !=
+    if (RegQueryValueExW(handle.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &got) !=
             ERROR_SUCCESS ||
         !isString(type)) {
         throw SettingsError(cannotFetchMessage(name));
     }
-    // The stored text need not end in NUL; it ends at the first one if it has any.
-    text.resize(got < size ? got : size);
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-    return text;
+    // The stored text need not end in NUL (nor fill its last character);
+    // it ends at the first NUL if it has any.
+    text.resize((got < size ? got : size) / sizeof(wchar_t));
+    text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+    return utf8(text);
 }

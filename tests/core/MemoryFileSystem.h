@@ -17,6 +17,7 @@ public:
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
     bool refuseSaves = false;          // every save fails, though not for access
+    std::string currentFolder = "C:\\Current";  // where relative paths start
     int saves = 0;
 
     [[nodiscard]] bool isFile(const std::string& path) const override { return files.contains(path); }
@@ -44,6 +45,14 @@ public:
         }
         ++saves;
         files[path] = std::string(bytes);
+    }
+
+    [[nodiscard]] std::string fullPath(const std::string& path) const override
+    {
+        if (path.size() > 1 && path[1] == ':') {
+            return path;
+        }
+        return currentFolder + "\\" + (path.starts_with("./") ? path.substr(2) : path);
     }
 
     void createFolders(const std::string& folder) override

@@ -28,12 +28,17 @@ public:
     }
 };
 
+const VirtualStore Store{{"C:\\Program Files (x86)"}, "C:\\Users\\Ann\\AppData\\Local\\VirtualStore"};
+constexpr const char* GameCopy = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Game\\SUN.INI";
+
 struct LocationCase {
     const char* name;
     std::optional<std::string> installPath;
     std::vector<std::string> files;
     std::string expectedPath;
     bool expectedExists;
+    std::string currentFolder = "C:\\Current";
+    std::optional<std::string> expectedCopy = std::nullopt;
     friend void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -48,10 +53,12 @@ TEST_P(SettingsLocate, DerivesThePathOrFallsBack)
         files.files[path] = "[Video]\n";
     }
     files.folders.insert("E:\\Folder\\SUN.INI");
+    files.currentFolder = GetParam().currentFolder;
 
-    const SettingsLocation location = locateSettingsFile(registry, files);
+    const SettingsLocation location = locateSettingsFile(registry, files, Store);
     EXPECT_EQ(location.SettingsPath, GetParam().expectedPath);
     EXPECT_EQ(location.exists, GetParam().expectedExists);
+    EXPECT_EQ(location.virtualCopy, GetParam().expectedCopy);
     EXPECT_EQ(registry.reads, 1);
 }
 
@@ -69,7 +76,20 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLocate, testing::Values(
     LocationCase{"empty_value", "", {"SUN.INI"}, "SUN.INI", true},
     LocationCase{"empty_value_no_file", "", {}, "./SUN.INI", false},
     LocationCase{"key_absent", std::nullopt, {"./SUN.INI"}, "./SUN.INI", true},
-    LocationCase{"folder_is_not_the_file", "E:\\Folder\\sun.exe", {}, "./SUN.INI", false}),
+    LocationCase{"folder_is_not_the_file", "E:\\Folder\\sun.exe", {}, "./SUN.INI", false},
+    // A game under Program Files: the game's own copy counts as the file,
+    // even where no original is left.
+    LocationCase{"installed_copy_without_original", "C:\\Program Files (x86)\\Game\\Sun.exe", {GameCopy},
+                 "C:\\Program Files (x86)\\Game\\SUN.INI", true, "C:\\Current", GameCopy},
+    LocationCase{"installed_copy_before_current_folder", "C:\\Program Files (x86)\\Game\\Sun.exe",
+                 {GameCopy, "./SUN.INI"}, "C:\\Program Files (x86)\\Game\\SUN.INI", true, "C:\\Current", GameCopy},
+    LocationCase{"installed_original_with_copy", "C:\\Program Files (x86)\\Game\\Sun.exe",
+                 {"C:\\Program Files (x86)\\Game\\SUN.INI"}, "C:\\Program Files (x86)\\Game\\SUN.INI", true,
+                 "C:\\Current", GameCopy},
+    LocationCase{"current_folder_copy_without_original", std::nullopt, {GameCopy}, "./SUN.INI", true,
+                 "C:\\Program Files (x86)\\Game", GameCopy},
+    LocationCase{"protected_folder_without_either", "C:\\Program Files (x86)\\Game\\Sun.exe", {}, "./SUN.INI",
+                 false, "C:\\Program Files (x86)\\Game", GameCopy}),
     [](const testing::TestParamInfo<LocationCase>& param) { return param.param.name; });
 
 TEST(SettingsLocate, WrongValueTypeIsAnErrorNamingTheValue)
@@ -79,10 +99,10 @@ TEST(SettingsLocate, WrongValueTypeIsAnErrorNamingTheValue)
     MemoryFileSystem files;
     files.files["./SUN.INI"] = "";
     try {
-        (void)locateSettingsFile(registry, files);
+        (void)locateSettingsFile(registry, files, Store);
         FAIL() << "no error";
     } catch (const SettingsError& error) {
-        EXPECT_STREQ(error.what(), "Ung\xFCltiger Datentyp f\xFCr 'InstallPath'");
+        EXPECT_STREQ(error.what(), "Ungültiger Datentyp für 'InstallPath'");
     }
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 const VirtualStore Store{
     {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows\\", "C:\\ProgramData",
-     "C:\\Donn\xE9" "es"},  // a folder named in another language
+     // folders named in other languages
+     "C:\\Données", "C:\\Programy Łódź", "C:\\Программы"},
     "C:\\Users\\Ann\\AppData\\Local\\VirtualStore",
 };
 
@@ -49,8 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"letter_case_and_forward_slashes", "c:/PROGRAM FILES (X86)//Game/SUN.INI",
                  "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAM FILES (X86)\\Game\\SUN.INI"},
         CopyCase{"long_path_prefix", "\\\\?\\C:\\Program Files (x86)\\Game\\SUN.INI", GameCopy},
-        CopyCase{"accented_letters_fold_too", "C:\\DONN\xC9" "ES\\Game\\SUN.INI",
-                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\DONN\xC9" "ES\\Game\\SUN.INI"},
+        CopyCase{"accented_letters_fold_too", "C:\\DONNÉES\\Game\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\DONNÉES\\Game\\SUN.INI"},
+        CopyCase{"polish_letters_fold", "C:\\PROGRAMY łÓDŹ\\Gra\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAMY łÓDŹ\\Gra\\SUN.INI"},
+        CopyCase{"cyrillic_letters_fold", "C:\\пРОГРАММЫ\\Игра\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\пРОГРАММЫ\\Игра\\SUN.INI"},
+        CopyCase{"game_folder_named_outside_the_code_page", "C:\\Program Files (x86)\\Łódź Игра\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Łódź Игра\\SUN.INI"},
+        CopyCase{"other_letters_do_not_fold_together", "C:\\Programy ŁódŻ\\Gra\\SUN.INI", nullptr},
         CopyCase{"unprotected_folder", "C:\\Games\\TS\\SUN.INI", nullptr},
         CopyCase{"longer_name_beside_a_protected_folder", "C:\\Program Files (x86)Old\\SUN.INI", nullptr},
         CopyCase{"other_drive", "D:\\Program Files (x86)\\Game\\SUN.INI", nullptr},
@@ -102,6 +110,17 @@ TEST_F(ProtectedGameFile, ExistingCopyIsReadAndWrittenAndTheOriginalLeftAlone)
     ini.writeIntegers("Video", Chosen);
     EXPECT_EQ(files.files[GameCopy], "[Video]\nScreenWidth=1600\nScreenHeight=1024\n");
     EXPECT_EQ(files.files[Original], GameSettings);
+}
+
+TEST_F(ProtectedGameFile, CopyWithoutOriginalIsReadAndWrittenAndNoOriginalIsMade)
+{
+    files.files.erase(Original);
+    files.missing.clear();
+    files.files[GameCopy] = GameSettings;
+    EXPECT_EQ(ini.readInteger("Video", "ScreenWidth", 640), 1024);
+    ini.writeIntegers("Video", Chosen);
+    EXPECT_EQ(files.files[GameCopy], Saved);
+    EXPECT_FALSE(files.files.contains(Original));
 }
 
 TEST_F(ProtectedGameFile, WritableOriginalWithoutCopyIsWrittenInPlace)

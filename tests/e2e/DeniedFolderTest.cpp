@@ -57,7 +57,7 @@ protected:
 
 TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
 {
-    saveTheNextChoice(Program(elsewhere.path().string()), 4);  // the original's 1024 x 768, then 1152 x 864
+    saveTheNextChoice(Program(elsewhere.path()), 4);  // the original's 1024 x 768, then 1152 x 864
     EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
     EXPECT_EQ(namesIn(copyFolder), std::vector<std::string>{"SUN.INI"});
@@ -65,7 +65,7 @@ TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
     EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});
 
     // The next run finds the copy and shows what was saved.
-    const Program again(elsewhere.path().string());
+    const Program again(elsewhere.path());
     const HWND shown = again.waitForWindow();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(isChecked(control(shown, FirstChoiceId + 5))) << "the copy's 1152 x 864";
@@ -78,7 +78,7 @@ TEST_F(DeniedFolderTest, CopyThatCannotBeMadeIsReportedAndNothingIsWritten)
     // A file stands where the copy's folder would go.
     std::filesystem::create_directories(copyFolder.parent_path());
     writeFile(copyFolder, "in the way");
-    const Program program(elsewhere.path().string());
+    const Program program(elsewhere.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);

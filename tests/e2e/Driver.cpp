@@ -80,13 +80,22 @@ std::string testProgramFolder()
     return folder.substr(0, folder.find_last_of("\\/"));
 }
 
-std::string systemFolder(int csidl)
+std::filesystem::path systemFolder(int csidl)
 {
-    char path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
         throw std::runtime_error("the system names no such folder");
     }
     return path;
+}
+
+std::wstring wideFromUtf8(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                             static_cast<int>(text.size()), wide.data(),
+                                                             static_cast<int>(wide.size()))));
+    return wide;
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -100,14 +109,15 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-Program::Program(const std::string& folder)
+Program::Program(const std::filesystem::path& folder, const std::wstring& environment)
 {
-    std::string commandLine = "\"" + testProgramFolder() + "\\ResolutionChanger.exe\"";
-    STARTUPINFOA startup{};
+    std::wstring commandLine = L"\"" + (std::filesystem::path(testProgramFolder()) / "ResolutionChanger.exe").wstring() + L"\"";
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &info_)) {
-        throw std::runtime_error("cannot start " + commandLine);
+    std::wstring block = environment;
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        block.empty() ? nullptr : block.data(), folder.c_str(), &startup, &info_)) {
+        throw std::runtime_error("cannot start the program");
     }
     WaitForInputIdle(info_.hProcess, 10000);
 }
@@ -318,7 +328,15 @@ void GameRegistration::setValue(DWORD type, const void* data, DWORD size, REGSAM
 
 void GameRegistration::setInstallPath(const std::string& path, REGSAM view) const
 {
-    setValue(REG_SZ, path.c_str(), static_cast<DWORD>(path.size() + 1), view);
+    const std::wstring text = wideFromUtf8(path);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Westwood\\Tiberian Sun", 0, nullptr, 0, KEY_ALL_ACCESS | view,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create the game's key");
+    }
+    RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
 }
 
 DWORD runReg(const std::string& arguments)

@@ -28,8 +28,10 @@ struct MessageBoxSeen {
 
 class Program {
 public:
-    // Starts the program with `folder` as its working folder.
-    explicit Program(const std::string& folder);
+    // Starts the program with `folder` as its working folder, and with this
+    // process's environment or, when given, `environment` (a block of
+    // NUL-ended "NAME=value" texts, NUL-ended).
+    explicit Program(const std::filesystem::path& folder, const std::wstring& environment = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();  // ends the process if a test left it running
@@ -101,6 +103,7 @@ public:
     ~GameRegistration();  // removes it again
 
     void setValue(DWORD type, const void* data, DWORD size, REGSAM view = KEY_WOW64_32KEY) const;
+    // A REG_SZ as the installer writes it, in UTF-16; `path` is UTF-8.
     void setInstallPath(const std::string& path, REGSAM view = KEY_WOW64_32KEY) const;
 
 private:
@@ -120,7 +123,10 @@ bool saveScreenshot(HWND window, const std::string& path);
 std::string testProgramFolder();
 
 // A folder as the system names it (CSIDL_PROGRAM_FILESX86, ...).
-std::string systemFolder(int csidl);
+std::filesystem::path systemFolder(int csidl);
+
+// UTF-8 text in UTF-16, converted by the system.
+std::wstring wideFromUtf8(const std::string& text);
 
 // A whole file's bytes, and writing them.
 std::string readFile(const std::filesystem::path& path);

@@ -51,7 +51,7 @@ TEST_P(HostileRegistry, FallsBackOrReportsTheValue)
         registration.setValue(value.type, data.data(), static_cast<DWORD>(data.size()));
     }
 
-    const Program program(current.path().string());
+    const Program program(current.path());
     if (value.outcome == Outcome::ReportsValue) {
         const HWND box = program.waitForMessageBox();
         ASSERT_NE(box, nullptr);

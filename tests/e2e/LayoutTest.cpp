@@ -143,7 +143,7 @@ protected:
 
 TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
 {
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     saveScreenshot(window, testProgramFolder() + "\\screenshot-96dpi.bmp");
@@ -177,7 +177,7 @@ TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
 
 TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
 {
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
 
@@ -209,7 +209,7 @@ TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
 
 TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
 {
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
 
@@ -238,7 +238,7 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
 TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
 {
     setDpi(144);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     setDpi(96);
     ASSERT_NE(window, nullptr);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ProgramTest, WithoutSettingsFileOnlyTheNotFoundBoxShows)
 {
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
     const MessageBoxSeen seen = readMessageBox(box);
@@ -71,7 +71,7 @@ TEST_F(ProgramTest, WithoutSettingsFileOnlyTheNotFoundBoxShows)
 TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
 {
     game.write("SUN.INI", GameSettings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 4);
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
 TEST_F(ProgramTest, UnknownResolutionFocusesSetResolutionAndEnterWritesTheFirstChoice)
 {
     game.write("SUN.INI", replaced(replaced(GameSettings, "1024", "1920"), "768", "1080"));
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 0);
@@ -102,7 +102,7 @@ TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
 {
     const std::string settings = "[Options]\nGameSpeed=4\n";
     game.write("SUN.INI", settings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 0);
@@ -115,7 +115,7 @@ TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
 TEST_F(ProgramTest, KeyboardChoiceChangesExactlyTheTwoValues)
 {
     game.write("SUN.INI", GameSettings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     for (int step = 0; step < 4; ++step) {
@@ -133,7 +133,7 @@ TEST_F(ProgramTest, KeyboardChoiceChangesExactlyTheTwoValues)
 TEST_F(ProgramTest, TabVisitsSetResolutionCancelAndTheCheckedChoice)
 {
     game.write("SUN.INI", GameSettings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     const std::vector<HWND> expected{control(window, OKButtonId), control(window, CancelButtonId), choice(window, 4),
@@ -152,7 +152,7 @@ TEST_F(ProgramTest, TabVisitsSetResolutionCancelAndTheCheckedChoice)
 TEST_F(ProgramTest, MouseChoiceIsWritten)
 {
     game.write("SUN.INI", GameSettings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     clickControl(choice(window, 9));
@@ -168,7 +168,7 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
 {
     game.write("SUN.INI", GameSettings);
     {
-        const Program program(game.path().string());
+        const Program program(game.path());
         const HWND window = program.waitForWindow();
         ASSERT_NE(window, nullptr);
         pressKey(VK_DOWN);
@@ -178,7 +178,7 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
         expectEndsWith(program, 0);
     }
     {
-        const Program program(game.path().string());
+        const Program program(game.path());
         ASSERT_NE(program.waitForWindow(), nullptr);
         pressKey(VK_DOWN);
         pressKey(VK_F4, VK_MENU);
@@ -190,7 +190,7 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
 TEST_F(ProgramTest, EnterAndEscWithModifiersDoNothing)
 {
     game.write("SUN.INI", GameSettings);
-    const Program program(game.path().string());
+    const Program program(game.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN, VK_SHIFT);
@@ -206,7 +206,7 @@ TEST_F(ProgramTest, ReadOnlyFileIsRefusedAndKept)
 {
     game.write("SUN.INI", GameSettings);
     ASSERT_TRUE(SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
-    const Program program(game.path().string());
+    const Program program(game.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
@@ -223,7 +223,7 @@ TEST_F(ProgramTest, FileHeldByTheGameIsRefusedUntilItLetsGo)
         const Handle running(CreateFileA(game.file("SUN.INI").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                          OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(running.valid());
-        const Program program(game.path().string());
+        const Program program(game.path());
         const HWND window = program.waitForWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(checkedChoice(window), 0) << "an unreadable file reads as the defaults";
@@ -233,7 +233,7 @@ TEST_F(ProgramTest, FileHeldByTheGameIsRefusedUntilItLetsGo)
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
 
-    const Program program(game.path().string());
+    const Program program(game.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_UP);
     pressKey(VK_RETURN);
@@ -245,7 +245,7 @@ TEST_F(ProgramTest, InstallPathOfTheWrongTypeIsReportedAndEnds)
 {
     game.write("SUN.INI", GameSettings);
     EXPECT_EQ(runReg("add \"HKLM\\Software\\Westwood\\Tiberian Sun\" /v InstallPath /t REG_DWORD /d 1 /f /reg:32"), 0U);
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
     const MessageBoxSeen seen = readMessageBox(box);
@@ -268,7 +268,7 @@ TEST_F(ProgramTest, InstallPathIsReadFromTheThirtyTwoBitView)
                      "\" /f /reg:64"),
               0U);
     {
-        const Program program(elsewhere.path().string());
+        const Program program(elsewhere.path());
         const HWND box = program.waitForMessageBox();
         ASSERT_NE(box, nullptr) << "found through the 64-bit view";
         EXPECT_EQ(readMessageBox(box).caption, "C&C Tiberian Sun not found.");
@@ -278,7 +278,7 @@ TEST_F(ProgramTest, InstallPathIsReadFromTheThirtyTwoBitView)
     EXPECT_EQ(runReg("add \"HKLM\\Software\\Westwood\\Tiberian Sun\" /v InstallPath /t REG_SZ /d \"" + installPath +
                      "\" /f /reg:32"),
               0U);
-    const Program program(elsewhere.path().string());
+    const Program program(elsewhere.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 4);

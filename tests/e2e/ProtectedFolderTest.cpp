@@ -14,6 +14,7 @@ namespace {
 
 const std::string Original = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Sound]\r\nVolume=3\r\n";
 const std::string Copy = "; the game's own copy\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+const std::string CopySaved = "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n";
 
 class ProtectedFolderTest : public testing::Test {
 protected:
@@ -44,9 +45,8 @@ TEST_F(ProtectedFolderTest, GameFoundThroughTheRegistryIsEditedInItsCopy)
 {
     registration.setInstallPath(game.file("Sun.exe"));
     TempFolder elsewhere;
-    chooseAndSave(Program(elsewhere.path().string()));
-    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
-              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    chooseAndSave(Program(elsewhere.path()));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
     EXPECT_EQ(game.read("SUN.INI"), Original);
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
 }
@@ -55,23 +55,41 @@ TEST_F(ProtectedFolderTest, GameInTheCurrentFolderIsEditedInItsCopy)
 {
     // Started in the game folder: the path is relative, taken from the
     // current folder, whose spelling Windows compares without regard to case.
-    std::string folder = game.path().string();
-    CharUpperBuffA(folder.data(), static_cast<DWORD>(folder.size()));
+    std::wstring folder = game.path().wstring();
+    CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
     chooseAndSave(Program(folder));
-    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
-              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
     EXPECT_EQ(game.read("SUN.INI"), Original);
 }
 
 TEST_F(ProtectedFolderTest, ShortNamesOfTheFoldersAreTheSameFolders)
 {
-    char shortName[MAX_PATH] = {};
-    ASSERT_NE(GetShortPathNameA(game.path().string().c_str(), shortName, MAX_PATH), 0U);
-    ASSERT_NE(std::string(shortName).find('~'), std::string::npos) << shortName;  // PROGRA~2 and the like
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(game.path().c_str(), shortName, MAX_PATH), 0U);
+    ASSERT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos);  // PROGRA~2 and the like
     chooseAndSave(Program(shortName));
-    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
-              "; the game's own copy\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n");
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
     EXPECT_EQ(game.read("SUN.INI"), Original);
+}
+
+// The game made the file on its first save and Windows put it in the store:
+// nothing stands at the original place, yet the game sees the file there.
+TEST_F(ProtectedFolderTest, CopyWithoutOriginalIsFoundThroughTheRegistry)
+{
+    std::filesystem::remove(game.path() / "SUN.INI");
+    registration.setInstallPath(game.file("Sun.exe"));
+    TempFolder elsewhere;
+    chooseAndSave(Program(elsewhere.path()));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
+    EXPECT_EQ(game.names(), std::vector<std::string>{}) << "an original was made";
+}
+
+TEST_F(ProtectedFolderTest, CopyWithoutOriginalIsFoundThroughTheCurrentFolder)
+{
+    std::filesystem::remove(game.path() / "SUN.INI");
+    chooseAndSave(Program(game.path()));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
+    EXPECT_EQ(game.names(), std::vector<std::string>{}) << "an original was made";
 }
 
 TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
@@ -79,7 +97,7 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
     std::filesystem::remove_all(copyFolder);
     registration.setInstallPath(game.file("Sun.exe"));
     TempFolder elsewhere;
-    saveTheNextChoice(Program(elsewhere.path().string()), 4);  // the original's 1024 x 768
+    saveTheNextChoice(Program(elsewhere.path()), 4);  // the original's 1024 x 768
     EXPECT_EQ(game.read("SUN.INI"), "[Video]\r\nScreenWidth=1152\r\nScreenHeight=864\r\n[Sound]\r\nVolume=3\r\n");
     EXPECT_FALSE(std::filesystem::exists(copyFolder));
 }
@@ -91,7 +109,7 @@ TEST_F(ProtectedFolderTest, ReadOnlyOriginalIsRefusedAndNoCopyIsMade)
     ASSERT_TRUE(SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
     registration.setInstallPath(game.file("Sun.exe"));
     TempFolder elsewhere;
-    const Program program(elsewhere.path().string());
+    const Program program(elsewhere.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);

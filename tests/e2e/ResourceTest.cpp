@@ -129,7 +129,7 @@ TEST_F(VersionResourceTest, WindowShowsTheSameVersion)
     TempFolder game;
     game.write("SUN.INI", "[Video]\r\nScreenWidth=640\r\nScreenHeight=400\r\n");
     GameRegistration registration;
-    const Program program(game.path().string());
+    const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     const std::string label = textOf(control(window, 103));

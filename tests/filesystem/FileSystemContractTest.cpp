@@ -44,9 +44,13 @@ void makeReadOnly(const std::filesystem::path& path)
                     fs::perm_options::remove);
 }
 
+// Where the contract is checked: a folder whose name no ANSI code page
+// spells whole, Polish and Russian letters side by side.
+const std::u8string ForeignName = u8"rc-test Łódź Игра ";
+
 class FileSystemContract : public testing::Test {
 protected:
-    TempFolder folder;
+    TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
     PlatformFileSystem files;
     const std::string original = "[Video]\r\nScreenWidth=640\r\n";
 
@@ -106,9 +110,9 @@ TEST_F(FileSystemContract, FolderIsRefused)
 
 TEST_F(FileSystemContract, CreatesEveryMissingFolderOnTheWay)
 {
-    const std::string deep = (folder.path() / "VirtualStore" / "Program Files (x86)" / "Game").string();
+    const std::string deep = folder.file("VirtualStore/Program Files (x86)/Game");
     files.createFolders(deep);
-    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "VirtualStore" / "Program Files (x86)" / "Game"));
     files.createFolders(deep);  // already there
     files.replace(deep + "/SUN.INI", original);
     EXPECT_EQ(folder.read("VirtualStore/Program Files (x86)/Game/SUN.INI"), original);
@@ -148,7 +152,7 @@ class FailedSave : public testing::TestWithParam<SaveStep> {};
 
 TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)
 {
-    TempFolder folder;
+    TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
     const std::string original = everyByte();
     folder.write("SUN.INI", original);
     FaultyFileSystem files(GetParam());

@@ -1,4 +1,4 @@
-// A fresh folder for one test, removed again afterwards.
+// A fresh folder for one test, removed again afterwards. Names are UTF-8.
 #pragma once
 
 #include <algorithm>
@@ -12,12 +12,14 @@
 
 class TempFolder {
 public:
-    // In the temporary folder, or in `parent`.
-    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
+    // In the temporary folder, or in `parent`; its name begins with `label`.
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path(),
+                        const std::u8string& label = u8"rc-test-")
     {
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = parent / ("rc-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        const std::string number = std::to_string(stamp) + "-" + std::to_string(counter++);
+        path_ = parent / (label + std::u8string(number.begin(), number.end()));
         std::filesystem::create_directories(path_);
     }
     TempFolder(const TempFolder&) = delete;
@@ -34,7 +36,12 @@ public:
     }
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // A file's path as UTF-8 text, as the program's own code takes paths.
+    [[nodiscard]] std::string file(const std::string& name) const
+    {
+        const std::u8string text = (path_ / name).u8string();
+        return {text.begin(), text.end()};
+    }
 
     void write(const std::string& name, const std::string& bytes) const
     {
@@ -53,7 +60,8 @@ public:
     {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            found.push_back(entry.path().filename().string());
+            const std::u8string name = entry.path().filename().u8string();
+            found.emplace_back(name.begin(), name.end());
         }
         std::sort(found.begin(), found.end());
         return found;

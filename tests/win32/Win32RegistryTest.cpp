@@ -85,12 +85,12 @@ TEST_F(Win32RegistryTest, OtherTypesAreErrorsNamingTheValue)
 {
     const DWORD number = 1024;
     store(KEY_WOW64_32KEY, REG_DWORD, &number, sizeof number);
-    EXPECT_EQ(errorOf(), "Ung\xFCltiger Datentyp f\xFCr 'InstallPath'");
+    EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
     store(KEY_WOW64_32KEY, REG_BINARY, "\x01\x02", 2);
-    EXPECT_EQ(errorOf(), "Ung\xFCltiger Datentyp f\xFCr 'InstallPath'");
+    EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
     const char multi[] = "C:\\Sun.exe\0\0";
     store(KEY_WOW64_32KEY, REG_MULTI_SZ, multi, sizeof multi);
-    EXPECT_EQ(errorOf(), "Ung\xFCltiger Datentyp f\xFCr 'InstallPath'");
+    EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
 }
 
 }  // namespace
