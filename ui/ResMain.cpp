@@ -36,11 +36,10 @@ bool TForm1::onCreate()
             return false;
         }
     }
-    const HDC measuring = GetDC(handle());
+    TextGauge gauge;
     for (const ControlPlacement& placement : form1Layout()) {
-        placement.control(*this).settle(measuring);
+        placement.control(*this).settle(gauge);
     }
-    ReleaseDC(handle(), measuring);
     FormCreate();
     return IniFile != nullptr;
 }

@@ -101,17 +101,10 @@ HWND Label::createWindow(HWND parent, const ControlSpec& design, const RECT& pla
     return createStandard("STATIC", SS_LEFTNOWORDWRAP, parent, design, place);
 }
 
-void Label::settle(HDC measuring)
+void Label::settle(TextGauge& gauge)
 {
-    // Measured as the label draws it: one line, "&&" shown as one "&".
-    const std::string shown = text();
-    RECT extent{};
-    const HGDIOBJ old = SelectObject(measuring, font());
-    DrawTextA(measuring, shown.c_str(), static_cast<int>(shown.size()), &extent,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_EXPANDTABS);
-    SelectObject(measuring, old);
-    SetWindowPos(handle(), HWND_BOTTOM, 0, 0, extent.right - extent.left, extent.bottom - extent.top,
-                 SWP_NOMOVE | SWP_NOACTIVATE);
+    const SIZE room = gauge.roomFor(text(), font());
+    SetWindowPos(handle(), HWND_BOTTOM, 0, 0, room.cx, room.cy, SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 HWND PushButton::createWindow(HWND parent, const ControlSpec& design, const RECT& place)

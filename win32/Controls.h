@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "win32/Scale.h"
+#include "win32/TextGauge.h"
 #include "win32/Window.h"
 
 struct FontSpec {
@@ -64,9 +65,9 @@ public:
     // nullptr to keep the system's colours.
     [[nodiscard]] HBRUSH paintColours(HDC dc) const;
 
-    // Once all its siblings exist; `measuring` is a device context of the
-    // window, for controls that size themselves to their text.
-    virtual void settle(HDC /*measuring*/) {}
+    // Once all its siblings exist; `gauge` measures texts, for controls that
+    // size themselves to their text.
+    virtual void settle(TextGauge& /*gauge*/) {}
 
 protected:
     [[nodiscard]] const Scale& scale() const { return scale_; }
@@ -87,12 +88,13 @@ private:
     std::optional<COLORREF> textColour_;
 };
 
-// A label keeps its place and takes the size of its text in its own font, so
-// no text is ever cut, whatever face stands in for the one designed with.
-// It belongs to its parent's surface: every other control lies above it.
+// A label keeps its place and takes the size of its text in its own font,
+// every pixel of its ink included, so no text is ever cut, whatever face
+// stands in for the one designed with. It belongs to its parent's surface:
+// every other control lies above it.
 class Label : public Control {
 public:
-    void settle(HDC measuring) override;
+    void settle(TextGauge& gauge) override;
 
 protected:
     HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;

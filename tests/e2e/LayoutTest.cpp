@@ -78,13 +78,19 @@ const std::vector<LabelFont>& labelFonts()
     return fonts;
 }
 
+// A font of the layout, made as the program makes it, at `dpi`.
+HFONT createLabelFont(const LabelFont& font, int dpi)
+{
+    return CreateFontA(-(font.height * dpi / 96), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, font.face);
+}
+
 // What a text needs on one line, "&&" shown as "&", in the font at `dpi`.
 SIZE textExtent(const std::string& text, const LabelFont& font, int dpi)
 {
     const HDC screen = GetDC(nullptr);
-    const HFONT measured = CreateFontA(-(font.height * dpi / 96), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+    const HFONT measured = createLabelFont(font, dpi);
     const HGDIOBJ old = SelectObject(screen, measured);
     RECT extent{};
     DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
@@ -94,25 +100,58 @@ SIZE textExtent(const std::string& text, const LabelFont& font, int dpi)
     return {extent.right - extent.left, extent.bottom - extent.top};
 }
 
-// Each label stands at the layout's place and is exactly as large as its
-// text, so that no text is cut off.
-void expectLabelsFitTheirTexts(HWND window, int dpi)
+// Where the text's ink lies when it is drawn as a label draws it, from the
+// label's top left corner; a glyph may reach past the text's advance width.
+struct Ink {
+    int left = 0;
+    int right = 0;  // one past the last column with ink
+    int bottom = 0;
+};
+
+Ink inkOf(const std::string& text, const LabelFont& font, int dpi, SIZE extent)
 {
-    for (const LabelFont& font : labelFonts()) {
-        const HWND label = control(window, font.id);
-        ASSERT_NE(label, nullptr);
-        SCOPED_TRACE(textOf(label));
-        const auto designed = std::find_if(expectedControls().begin(), expectedControls().end(),
-                                           [&](const Expected& expected) { return expected.id == font.id; });
-        ASSERT_NE(designed, expectedControls().end());
-        const RECT place = rectIn(window, label);
-        EXPECT_EQ(place.left, designed->place.left * dpi / 96);
-        EXPECT_EQ(place.top, designed->place.top * dpi / 96);
-        const SIZE needed = textExtent(textOf(label), font, dpi);
-        EXPECT_GT(needed.cx, 0);
-        EXPECT_EQ(place.right - place.left, needed.cx);
-        EXPECT_EQ(place.bottom - place.top, needed.cy);
+    // Room on every side, for ink on any side of the text's box.
+    const int margin = extent.cy;
+    const int width = extent.cx + 2 * margin;
+    const int height = extent.cy + 2 * margin;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    const HFONT drawn = createLabelFont(font, dpi);
+    const HGDIOBJ oldFont = SelectObject(memory, drawn);
+    RECT area{0, 0, width, height};
+    FillRect(memory, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetTextColor(memory, RGB(255, 255, 255));
+    SetBkMode(memory, TRANSPARENT);
+    RECT place{margin, margin, margin + extent.cx, margin + extent.cy};
+    DrawTextA(memory, text.c_str(), static_cast<int>(text.size()), &place, DT_SINGLELINE | DT_NOCLIP);
+    GdiFlush();
+    Ink ink{width, 0, 0};
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[y * width + x] & 0xFFFFFFU) != 0) {
+                ink.left = std::min(ink.left, x - margin);
+                ink.right = std::max(ink.right, x + 1 - margin);
+                ink.bottom = std::max(ink.bottom, y + 1 - margin);
+            }
+        }
     }
+    SelectObject(memory, oldFont);
+    DeleteObject(drawn);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ink;
 }
 
 std::string classOf(HWND window)
@@ -172,7 +211,6 @@ TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
         EXPECT_EQ(textOf(child), expected.text);
         EXPECT_EQ(classOf(child), expected.className);
     }
-    expectLabelsFitTheirTexts(window, 96);
 }
 
 TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
@@ -252,9 +290,49 @@ TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
     EXPECT_EQ(ok.right, 517);  // (208 + 137) x 1.5, rounded down
     const RECT lastChoice = rectIn(control(window, ResolutionBoxId), control(window, 309));
     EXPECT_EQ(lastChoice.top, 253);  // 169 x 1.5, rounded down
-    expectLabelsFitTheirTexts(window, 144);
     pressKey(VK_ESCAPE);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }
+
+// Each label stands at the layout's place and holds its whole text: as wide
+// as the text's advance and every pixel of its ink, whatever face the system
+// gives for the one designed with (scripts/in-plain-prefix runs this where
+// Wine's own fonts are missing).
+class LabelInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LabelInkTest, EveryLabelHoldsItsText)
+{
+    const int dpi = GetParam();
+    setDpi(static_cast<DWORD>(dpi));
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    setDpi(96);
+    ASSERT_NE(window, nullptr);
+    for (const LabelFont& font : labelFonts()) {
+        const HWND label = control(window, font.id);
+        ASSERT_NE(label, nullptr);
+        const std::string text = textOf(label);
+        SCOPED_TRACE(text);
+        const auto designed = std::find_if(expectedControls().begin(), expectedControls().end(),
+                                           [&](const Expected& expected) { return expected.id == font.id; });
+        ASSERT_NE(designed, expectedControls().end());
+        const RECT place = rectIn(window, label);
+        EXPECT_EQ(place.left, designed->place.left * dpi / 96);
+        EXPECT_EQ(place.top, designed->place.top * dpi / 96);
+        const SIZE extent = textExtent(text, font, dpi);
+        const Ink ink = inkOf(text, font, dpi, extent);
+        ASSERT_GT(ink.right, 0) << "no ink at all";
+        const int width = place.right - place.left;
+        EXPECT_GE(width, extent.cx) << "narrower than its text";
+        EXPECT_GE(width, ink.right) << "its last glyph is cut";
+        EXPECT_LE(width, std::max<int>(extent.cx, ink.right) + 1) << "wider than its text needs";
+        EXPECT_GE(ink.left, 0) << "its first glyph is cut";
+        EXPECT_EQ(place.bottom - place.top, extent.cy);
+        EXPECT_LE(ink.bottom, extent.cy) << "its glyphs are cut below";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
 
 }  // namespace

@@ -71,6 +71,19 @@ TEST_F(Win32RegistryTest, StringsComeBackAsStored)
     EXPECT_EQ(read(), huge);
 }
 
+TEST_F(Win32RegistryTest, NamesOutsideTheCodePageComeBackWhole)
+{
+    const wchar_t path[] = L"C:\\Gry \u0141ukasza\\\u0418\u0433\u0440\u044b\\Sun.exe";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TestKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(read(), "C:\\Gry \u0141ukasza\\\u0418\u0433\u0440\u044b\\Sun.exe");
+}
+
 TEST_F(Win32RegistryTest, EmptyOrAbsentValueReadsAsEmpty)
 {
     store(KEY_WOW64_32KEY, REG_SZ, "Unrelated", 10, "Other");
