@@ -30,7 +30,7 @@ std::string normalized(std::string_view path)
 
 // Windows compares names without regard to letter case, by its table of
 // capitals. This is that table for the alphabets of Europe: ASCII, the
-// accented Latin letters (Western, Polish, Czech, Turkish ...), Greek and
+// accented Latin letters (Western, Polish, Czech, Baltic ...), Greek and
 // Cyrillic. A letter outside it compares as itself.
 char32_t capitalOf(char32_t c)
 {
@@ -51,7 +51,8 @@ char32_t capitalOf(char32_t c)
     if (c == 0xFF) {
         return 0x178;
     }
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+    // Latin Extended-A, from U+0100 on.
+    if (c <= 0x12F || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
         return pairedCapital(false);
     }
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
@@ -91,7 +92,8 @@ std::optional<std::size_t> endOfPrefix(std::string_view path, std::string_view f
     std::size_t inPath = 0;
     std::size_t inFolder = 0;
     while (inFolder < folder.size()) {
-        if (inPath == path.size() || capitalOf(nextCodePoint(path, inPath)) != capitalOf(nextCodePoint(folder, inFolder))) {
+        if (inPath == path.size() ||
+            capitalOf(nextCodePoint(path, inPath)) != capitalOf(nextCodePoint(folder, inFolder))) {
             return std::nullopt;
         }
     }

@@ -39,8 +39,8 @@ std::string windowsFolder()
 VirtualStore systemVirtualStore()
 {
     VirtualStore store;
-    for (std::string folder :
-         {environment(L"ProgramFiles"), environment(L"ProgramFiles(x86)"), windowsFolder(), environment(L"ProgramData")}) {
+    for (std::string folder : {environment(L"ProgramFiles"), environment(L"ProgramFiles(x86)"), windowsFolder(),
+                               environment(L"ProgramData")}) {
         if (!folder.empty()) {
             store.protectedFolders.push_back(std::move(folder));
         }

@@ -48,7 +48,8 @@ std::wstring filledIn(Call call, DWORD guess = MAX_PATH)
 // plain file, so the final path of an open handle is asked for every file.
 std::wstring resolvedTarget(const std::wstring& path)
 {
-    const Handle file(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const Handle file(
+        CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid()) {
         return path;  // a new file, or one the checks that follow refuse
     }

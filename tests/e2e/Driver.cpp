@@ -111,7 +111,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
 
 Program::Program(const std::filesystem::path& folder, const std::wstring& environment)
 {
-    std::wstring commandLine = L"\"" + (std::filesystem::path(testProgramFolder()) / "ResolutionChanger.exe").wstring() + L"\"";
+    const std::filesystem::path program = std::filesystem::path(testProgramFolder()) / "ResolutionChanger.exe";
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring block = environment;

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Starts, ForeignGameFolder,
 // variable there and starts the program with a new logon's environment.
 class ForeignProfile : public testing::Test {
 protected:
-    const std::filesystem::path profile = std::filesystem::path(L"C:\\users") / u8"\u0141ukasz \u0418\u0432\u0430\u043d\u043e\u0432";
+    const std::filesystem::path profile =
+        std::filesystem::path(L"C:\\users") / u8"\u0141ukasz \u0418\u0432\u0430\u043d\u043e\u0432";
     const std::filesystem::path localAppData = profile / "AppData" / "Local";
     std::wstring previous;
     GameRegistration registration;
