@@ -76,8 +76,10 @@ Handle createTemporary(const std::wstring& target, std::wstring& name)
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder;
-        name.append(L"~").append(base).append(L".").append(std::to_wstring(GetCurrentProcessId()));
-        name.append(L"-").append(std::to_wstring(counter++)).append(L".tmp");
+        // Narrow numbers, widened: std::to_wstring would bring in the C
+        // library's wide printf.
+        const std::string number = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+        name.append(L"~").append(base).append(L".").append(wide(number)).append(L".tmp");
         Handle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
