@@ -2,10 +2,13 @@
 """Draws the program's banner (banner.bmp) and icon (app.ico).
 
 Both are our own: a blocky "OSTREL" word mark in the window's title blue, and
-a small monitor whose bars run from green to red like the resolution choices.
+a small monitor whose bars run from green to red like the resolution choices,
+at 16, 32 and 48 pixels in 16 and 256 colours, and at 16 to 256 pixels in
+full colour (the 256-pixel one PNG-compressed, as Windows takes it).
 Run it again after changing the drawing; the output is deterministic.
 """
 import struct
+import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -113,13 +116,53 @@ def icon_image(size, bits):
     return info + colours + xor + mask
 
 
+def and_mask(img):
+    """The icon's 1-bit transparency mask, bottom row first."""
+    stride = ((len(img) + 31) // 32) * 4
+    mask = b""
+    for row in reversed(img):
+        line = bytearray(stride)
+        for x, colour in enumerate(row):
+            if colour is None:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(line)
+    return mask
+
+
+def icon_image_32(size):
+    """Full colour with an alpha channel, for today's title bars, task bars and Explorer at any scale."""
+    img = icon_pixels(size)
+    xor = b"".join(
+        b"".join(struct.pack("<BBBB", c[2], c[1], c[0], 255) if c else b"\0\0\0\0" for c in row)
+        for row in reversed(img))
+    mask = and_mask(img)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return info + xor + mask
+
+
+def png_rgba(img):
+    """A PNG of the picture, as Windows takes it for 256-pixel icons."""
+    size = len(img)
+    raw = b"".join(b"\0" + b"".join(bytes((*c, 255)) if c else b"\0\0\0\0" for c in row) for row in img)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
 def icon():
     images = [(size, bits, icon_image(size, bits)) for bits in (4, 8) for size in (16, 32, 48)]
+    images += [(size, 32, icon_image_32(size)) for size in (16, 20, 24, 32, 40, 48, 64)]
+    images += [(256, 32, png_rgba(icon_pixels(256)))]
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries, data = b"", b""
     for size, bits, image in images:
-        entries += struct.pack("<BBBBHHII", size, size, 16 if bits == 4 else 0, 0, 1, bits, len(image), offset)
+        side = size % 256  # 256 is written as 0
+        entries += struct.pack("<BBBBHHII", side, side, 16 if bits == 4 else 0, 0, 1, bits, len(image), offset)
         offset += len(image)
         data += image
     return header + entries + data

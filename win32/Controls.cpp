@@ -144,10 +144,51 @@ void RadioButton::check()
     }
 }
 
+namespace {
+
+// The picture at the layout's scale: each pixel blown up to a block where
+// the scale is whole, so that dot-matrix letters stay sharp, and smoothly
+// stretched otherwise. The original is then deleted; at 96 DPI, or should
+// the copy fail, the original is what comes back.
+HBITMAP atScale(HBITMAP original, const Scale& scale)
+{
+    BITMAP size{};
+    if (original == nullptr || scale.dpi() == 96 || GetObjectA(original, sizeof size, &size) == 0) {
+        return original;
+    }
+    const int width = scale(size.bmWidth);
+    const int height = scale(size.bmHeight);
+    const HDC screen = GetDC(nullptr);
+    const HDC from = CreateCompatibleDC(screen);
+    const HDC to = CreateCompatibleDC(screen);
+    HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldFrom = SelectObject(from, original);
+    const HGDIOBJ oldTo = SelectObject(to, scaled);
+    SetStretchBltMode(to, scale.dpi() % 96 == 0 ? COLORONCOLOR : HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);  // as HALFTONE requires
+    const bool stretched =
+        scaled != nullptr && StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    if (!stretched) {
+        DeleteObject(scaled);
+        return original;
+    }
+    DeleteObject(original);
+    return scaled;
+}
+
+}  // namespace
+
 HWND Picture::createWindow(HWND parent, const ControlSpec& design, const RECT& place)
 {
     const HWND picture = createStandard("STATIC", SS_BITMAP | SS_CENTERIMAGE, parent, design, place);
-    const HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, 0);
+    const HBITMAP bitmap = atScale(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
+                                                                   MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, 0)),
+                                   scale());
     SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
     // Setting a bitmap may size the control to it; the layout decides its size.
     SetWindowPos(picture, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,

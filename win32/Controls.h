@@ -122,7 +122,7 @@ protected:
     HWND createWindow(HWND parent, const ControlSpec& design, const RECT& place) override;
 };
 
-// A bitmap resource shown centred and unscaled.
+// A bitmap resource shown centred, at the layout's scale.
 class Picture : public Control {
 public:
     explicit Picture(int bitmapId) : bitmapId_(bitmapId) {}

@@ -37,7 +37,12 @@ bool Window::registerClass()
         windowClass.lpfnWndProc = windowProcedure;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);  // NOLINT: Windows' own resource macro
+        // Each at the size the system shows it at this DPI, from the icon's
+        // images of 16 to 256 pixels: the small one in the title bar.
         windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageA(windowClass.hInstance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.lpszClassName = ClassName;
         return RegisterClassExA(&windowClass) != 0;
     }();

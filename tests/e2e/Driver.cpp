@@ -80,6 +80,22 @@ std::string testProgramFolder()
     return folder.substr(0, folder.find_last_of("\\/"));
 }
 
+std::string programResource(LPCSTR name, LPCSTR type)
+{
+    const HMODULE program = LoadLibraryExA((testProgramFolder() + "\\ResolutionChanger.exe").c_str(), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (program == nullptr) {
+        throw std::runtime_error("cannot read the program's resources");
+    }
+    std::string text;
+    if (const HRSRC found = FindResourceA(program, name, type)) {
+        const auto* data = static_cast<const char*>(LockResource(LoadResource(program, found)));
+        text.assign(data, SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    return text;
+}
+
 std::filesystem::path systemFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};

@@ -122,6 +122,10 @@ bool saveScreenshot(HWND window, const std::string& path);
 // The folder of this test program; the program under test lies beside it.
 std::string testProgramFolder();
 
+// A resource of the program under test, read as Windows reads it; empty
+// when it has no such resource.
+std::string programResource(LPCSTR name, LPCSTR type);
+
 // A folder as the system names it (CSIDL_PROGRAM_FILESX86, ...).
 std::filesystem::path systemFolder(int csidl);
 

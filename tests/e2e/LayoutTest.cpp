@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Driver.h"
 #include "filesystem/TempFolder.h"
@@ -333,6 +334,107 @@ TEST_P(LabelInkTest, EveryLabelHoldsItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
+
+// The banner as the program carries it: 8-bit colour indices, top row first.
+struct Banner {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    [[nodiscard]] COLORREF at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+Banner bannerOfTheProgram()
+{
+    const std::string bitmap = programResource(MAKEINTRESOURCEA(100), MAKEINTRESOURCEA(2));
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, bitmap.data(), sizeof header);
+    Banner banner{header.biWidth, header.biHeight, {}};
+    const std::size_t colours = header.biClrUsed != 0 ? header.biClrUsed : 256;
+    const auto* palette = reinterpret_cast<const unsigned char*>(bitmap.data() + header.biSize);
+    const auto* rows = palette + 4 * colours;
+    const std::size_t stride = (static_cast<std::size_t>(banner.width) + 3) & ~std::size_t{3};
+    for (int y = 0; y < banner.height; ++y) {
+        const unsigned char* row = rows + stride * static_cast<std::size_t>(banner.height - 1 - y);  // bottom up
+        for (int x = 0; x < banner.width; ++x) {
+            const unsigned char* colour = palette + 4 * row[x];
+            banner.pixels.push_back(RGB(colour[2], colour[1], colour[0]));
+        }
+    }
+    return banner;
+}
+
+// The banner at the layout's scale, centred in the panel: pixel for pixel
+// blown up at a whole factor, so its dot-matrix letters stay sharp, and
+// smoothly stretched to the same place otherwise.
+class BannerTest : public LayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
+{
+    const int dpi = GetParam();
+    setDpi(static_cast<DWORD>(dpi));
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    setDpi(96);
+    ASSERT_NE(window, nullptr);
+    if (dpi == 192) {
+        saveScreenshot(window, testProgramFolder() + "\\screenshot-192dpi.bmp");
+    }
+    const HWND picture = control(window, 401);
+    const RECT area = clientRect(picture);
+    const std::vector<COLORREF> shown = screenPixels(picture);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(area.right) * static_cast<std::size_t>(area.bottom));
+    const Banner banner = bannerOfTheProgram();
+    ASSERT_EQ(banner.width, 400);
+    const int width = banner.width * dpi / 96;
+    const int height = banner.height * dpi / 96;
+    const int left = (area.right - width) / 2;
+    const int top = (area.bottom - height) / 2;
+
+    if (dpi % 96 == 0) {
+        int wrong = 0;
+        for (int y = 0; y < area.bottom; ++y) {
+            for (int x = 0; x < area.right; ++x) {
+                const bool inBanner = x >= left && x < left + width && y >= top && y < top + height;
+                const COLORREF expected =
+                    inBanner ? banner.at((x - left) * 96 / dpi, (y - top) * 96 / dpi) : RGB(0, 0, 0);
+                wrong += shown[static_cast<std::size_t>(y * area.right + x)] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels that are not the banner's, blown up " << dpi / 96 << " times";
+        return;
+    }
+    // Smoothly stretched: the ink spans what the banner's does, scaled.
+    RECT designed{banner.width, banner.height, 0, 0};
+    RECT drawn{area.right, area.bottom, 0, 0};
+    const auto extend = [](RECT& box, int x, int y) {
+        box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+               std::max<LONG>(box.bottom, y + 1)};
+    };
+    for (int y = 0; y < banner.height; ++y) {
+        for (int x = 0; x < banner.width; ++x) {
+            if (banner.at(x, y) != RGB(0, 0, 0)) {
+                extend(designed, x, y);
+            }
+        }
+    }
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            if (shown[static_cast<std::size_t>(y * area.right + x)] != RGB(0, 0, 0)) {
+                extend(drawn, x, y);
+            }
+        }
+    }
+    EXPECT_NEAR(drawn.left, left + designed.left * dpi / 96, 2);
+    EXPECT_NEAR(drawn.top, top + designed.top * dpi / 96, 2);
+    EXPECT_NEAR(drawn.right, left + designed.right * dpi / 96, 2);
+    EXPECT_NEAR(drawn.bottom, top + designed.bottom * dpi / 96, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BannerTest, testing::Values(96, 144, 192),
                          [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
 
 }  // namespace

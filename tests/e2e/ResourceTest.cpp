@@ -13,35 +13,34 @@ namespace {
 
 class ResourceTest : public testing::Test {
 protected:
-    HMODULE program = LoadLibraryExA((testProgramFolder() + "\\ResolutionChanger.exe").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    void TearDown() override { FreeLibrary(program); }
-
-    std::string resourceText(LPCSTR name, LPCSTR type) const
-    {
-        const HRSRC found = FindResourceA(program, name, type);
-        if (found == nullptr) {
-            return {};
-        }
-        const auto* data = static_cast<const char*>(LockResource(LoadResource(program, found)));
-        return {data, SizeofResource(program, found)};
-    }
+    static std::string resourceText(LPCSTR name, LPCSTR type) { return programResource(name, type); }
 };
 
 TEST_F(ResourceTest, ManifestIsEmbeddedWhereWindowsLooksForIt)
 {
-    ASSERT_NE(program, nullptr);
     const std::string manifest = resourceText(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"" RC_VERSION_TEXT ".0\""), std::string::npos) << "the build's version";
     // Classic controls: no visual styles that would drop the coloured captions.
     EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+
+    // The Windows it is made for: 7, 8, 8.1 and 10/11, and no other.
+    std::set<std::string> supported;
+    for (std::size_t at = manifest.find("<supportedOS Id=\""); at != std::string::npos;
+         at = manifest.find("<supportedOS Id=\"", at + 1)) {
+        supported.insert(manifest.substr(at + 17, 38));
+    }
+    EXPECT_EQ(supported, (std::set<std::string>{
+                             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
+                             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
+                             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // Windows 8.1
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
+                         }));
 }
 
 TEST_F(ResourceTest, BannerIsA256ColourBitmapOf400By42)
 {
-    ASSERT_NE(program, nullptr);
     const std::string bitmap = resourceText(MAKEINTRESOURCEA(100), MAKEINTRESOURCEA(2));
     ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER));
     BITMAPINFOHEADER header{};
@@ -51,9 +50,11 @@ TEST_F(ResourceTest, BannerIsA256ColourBitmapOf400By42)
     EXPECT_EQ(header.biBitCount, 8);
 }
 
-TEST_F(ResourceTest, IconHasThreeSizesInSixteenAndTwoHundredFiftySixColours)
+// Today's 16 and 256 colours at 16, 32 and 48 pixels, and full colour at
+// every size that a title bar, a task bar or Explorer asks for at 100% to
+// 200% and in its large views: the 256-pixel one PNG-compressed.
+TEST_F(ResourceTest, IconHasEverySizeInFullColourBesideItsOldOnes)
 {
-    ASSERT_NE(program, nullptr);
     const std::string group = resourceText(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));
     ASSERT_GE(group.size(), 6U);
     const auto count = static_cast<unsigned char>(group[4]);
@@ -61,11 +62,26 @@ TEST_F(ResourceTest, IconHasThreeSizesInSixteenAndTwoHundredFiftySixColours)
     std::set<std::pair<int, int>> sizesAndDepths;
     for (unsigned i = 0; i < count; ++i) {
         const char* entry = group.data() + 6 + 14 * i;
-        const int size = static_cast<unsigned char>(entry[0]);
+        const int size = static_cast<unsigned char>(entry[0]) == 0 ? 256 : static_cast<unsigned char>(entry[0]);
         const int depth = static_cast<unsigned char>(entry[6]);
         sizesAndDepths.insert({size, depth});
+        WORD id = 0;
+        std::memcpy(&id, entry + 12, sizeof id);
+        const std::string image = resourceText(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));
+        SCOPED_TRACE(std::to_string(size) + " pixels, " + std::to_string(depth) + " bits");
+        if (size == 256) {
+            EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        } else {
+            ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
+            BITMAPINFOHEADER header{};
+            std::memcpy(&header, image.data(), sizeof header);
+            EXPECT_EQ(header.biWidth, size);
+            EXPECT_EQ(header.biBitCount, depth);
+        }
     }
-    EXPECT_EQ(sizesAndDepths, (std::set<std::pair<int, int>>{{16, 4}, {32, 4}, {48, 4}, {16, 8}, {32, 8}, {48, 8}}));
+    EXPECT_EQ(sizesAndDepths, (std::set<std::pair<int, int>>{
+                                  {16, 4}, {32, 4}, {48, 4}, {16, 8}, {32, 8}, {48, 8},
+                                  {16, 32}, {20, 32}, {24, 32}, {32, 32}, {40, 32}, {48, 32}, {64, 32}, {256, 32}}));
 }
 
 // The version resource, read back as Explorer's Properties page reads it.
