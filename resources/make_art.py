@@ -87,6 +87,19 @@ def nearest(palette, colour):
     return min(range(len(palette)), key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], colour)))
 
 
+def and_mask(img):
+    """The icon's 1-bit transparency mask, bottom row first."""
+    stride = ((len(img) + 31) // 32) * 4
+    mask = b""
+    for row in reversed(img):
+        line = bytearray(stride)
+        for x, colour in enumerate(row):
+            if colour is None:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(line)
+    return mask
+
+
 def icon_image(size, bits):
     img = icon_pixels(size)
     if bits == 4:
@@ -103,30 +116,10 @@ def icon_image(size, bits):
         for x, index in enumerate(row):
             line[x // per_byte] |= index << (bits * (per_byte - 1 - x % per_byte))
         xor += bytes(line)
-    mask_stride = ((size + 31) // 32) * 4
-    mask = b""
-    for row in reversed(img):
-        line = bytearray(mask_stride)
-        for x, colour in enumerate(row):
-            if colour is None:
-                line[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(line)
+    mask = and_mask(img)
     colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
     info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, len(xor) + len(mask), 0, 0, 0, 0)
     return info + colours + xor + mask
-
-
-def and_mask(img):
-    """The icon's 1-bit transparency mask, bottom row first."""
-    stride = ((len(img) + 31) // 32) * 4
-    mask = b""
-    for row in reversed(img):
-        line = bytearray(stride)
-        for x, colour in enumerate(row):
-            if colour is None:
-                line[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(line)
-    return mask
 
 
 def icon_image_32(size):

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Driver.h"
 #include "filesystem/TempFolder.h"
@@ -171,6 +172,17 @@ protected:
 
     void SetUp() override { game.write("SUN.INI", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"); }
 
+    // Starts the program with the screen at `dpi`, and sets the screen back
+    // to 96 once its window is up.
+    [[nodiscard]] std::unique_ptr<Program> startAt(int dpi, HWND& window) const
+    {
+        setDpi(static_cast<DWORD>(dpi));
+        auto program = std::make_unique<Program>(game.path());
+        window = program->waitForWindow();
+        setDpi(96);
+        return program;
+    }
+
     static void setDpi(DWORD dpi)
     {
         HKEY desktop = nullptr;
@@ -276,10 +288,8 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
 
 TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
 {
-    setDpi(144);
-    const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    setDpi(96);
+    HWND window = nullptr;
+    const auto program = startAt(144, window);
     ASSERT_NE(window, nullptr);
     saveScreenshot(window, testProgramFolder() + "\\screenshot-144dpi.bmp");
     const RECT client = clientRect(window);
@@ -292,7 +302,7 @@ TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
     const RECT lastChoice = rectIn(control(window, ResolutionBoxId), control(window, 309));
     EXPECT_EQ(lastChoice.top, 253);  // 169 x 1.5, rounded down
     pressKey(VK_ESCAPE);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
 }
 
 // Each label stands at the layout's place and holds its whole text: as wide
@@ -304,10 +314,8 @@ class LabelInkTest : public LayoutTest, public testing::WithParamInterface<int> 
 TEST_P(LabelInkTest, EveryLabelHoldsItsText)
 {
     const int dpi = GetParam();
-    setDpi(static_cast<DWORD>(dpi));
-    const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    setDpi(96);
+    HWND window = nullptr;
+    const auto program = startAt(dpi, window);
     ASSERT_NE(window, nullptr);
     for (const LabelFont& font : labelFonts()) {
         const HWND label = control(window, font.id);
@@ -375,10 +383,8 @@ class BannerTest : public LayoutTest, public testing::WithParamInterface<int> {}
 TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
 {
     const int dpi = GetParam();
-    setDpi(static_cast<DWORD>(dpi));
-    const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    setDpi(96);
+    HWND window = nullptr;
+    const auto program = startAt(dpi, window);
     ASSERT_NE(window, nullptr);
     if (dpi == 192) {
         saveScreenshot(window, testProgramFolder() + "\\screenshot-192dpi.bmp");
