@@ -19,7 +19,7 @@ public:
     SIZE roomFor(const std::string& text, HFONT font);
 
 private:
-    // A blank canvas of at least this size, white text on black, `font_`'s.
+    // A blank canvas of at least this size, black, for white text.
     bool prepare(int width, int height);
 
     HDC dc_;
