@@ -9,24 +9,12 @@ namespace {
 // The variable's value, or an empty text when the system does not name it.
 std::string environment(const wchar_t* name)
 {
-    std::wstring value(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-        if (length < value.size()) {
-            value.resize(length);  // 0 when it is not set
-            return utf8(value);
-        }
-        value.resize(length);  // the room it needs
-    }
-    return {};
+    return utf8(filledIn([name](wchar_t* text, DWORD room) { return GetEnvironmentVariableW(name, text, room); }));
 }
 
 std::string windowsFolder()
 {
-    std::wstring folder(MAX_PATH, L'\0');
-    const UINT length = GetWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-    folder.resize(length < folder.size() ? length : 0);
-    return utf8(folder);
+    return utf8(filledIn([](wchar_t* text, DWORD room) { return GetWindowsDirectoryW(text, room); }));
 }
 
 }  // namespace

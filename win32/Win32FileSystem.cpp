@@ -23,26 +23,6 @@ std::size_t lastSeparator(const std::wstring& path)
     return path.find_last_of(L"\\/:");
 }
 
-// A text that a call fills in: asked with room for `guess` characters, then
-// again with the room it says it needs. Empty when the call fails.
-template <typename Call>
-std::wstring filledIn(Call call, DWORD guess = MAX_PATH)
-{
-    std::wstring text(guess, L'\0');
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < text.size()) {
-            text.resize(length);
-            return text;
-        }
-        text.resize(length);  // the room it needs, its NUL included
-    }
-    return {};
-}
-
 // The file a save must change. For a symbolic link that is its target, so
 // that the link survives the rename. Wine shows a Linux symbolic link as a
 // plain file, so the final path of an open handle is asked for every file.

@@ -78,13 +78,8 @@ TEST_P(WindowsVersionTest, ShowsAndSavesTheSettings)
 {
     ASSERT_NE(reportedVersion().find(GetParam().reported), std::string::npos) << "Wine does not pose as it";
     game.write("SUN.INI", "; Tiberian Sun\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n[Sound]\r\nVolume=3\r\n");
-    const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 2))) << "800 x 600";
-    pressKey(VK_DOWN);
-    pressKey(VK_RETURN);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0)) << "an error box, or no end";
+    // Ends with 0 within its time only when no error box holds it open.
+    saveTheNextChoice(Program(game.path()), 2);  // 800 x 600, then 960 x 720
     EXPECT_EQ(game.read("SUN.INI"),
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n[Sound]\r\nVolume=3\r\n");
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
