@@ -129,7 +129,7 @@ FileContents PosixFileSystem::read(const std::string& path) const
     return contents;
 }
 
-void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
+void PosixFileSystem::replace(const std::string& path, std::string_view bytes, const std::string& attributesOf)
 {
     const std::string target = resolvedTarget(path);
     // Says whether the system refused access, from the errno of the call that failed.
@@ -150,6 +150,8 @@ void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
         fail();
+    } else if (!attributesOf.empty() && ::stat(attributesOf.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
     }
 
     std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
@@ -161,7 +163,7 @@ void PosixFileSystem::replace(const std::string& path, std::string_view bytes)
         fail();
     }
     errno = 0;
-    bool ok = ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) && writeAll(fd.get(), bytes) &&
+    bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) && writeAll(fd.get(), bytes) &&
               !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     ok = ok && !failAt(SaveStep::Replace) && ::rename(temporary.c_str(), target.c_str()) == 0;

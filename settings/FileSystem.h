@@ -12,7 +12,10 @@ struct FileContents {
 };
 
 // The steps of a save, named so that tests can make any one of them fail.
-enum class SaveStep { Create, Write, Flush, Replace };
+// Details: carrying the old file's own details over to the new one. Replace:
+// each try of the rename; where a platform waits out another program's hold
+// on the file, a failure there is such a hold, and is tried again.
+enum class SaveStep { Create, Write, Flush, Details, Replace };
 
 class FileSystem {
 public:
@@ -33,11 +36,15 @@ public:
 
     // Makes the file hold exactly `bytes`, all or nothing: the new bytes go to
     // a fresh file in the same folder, reach the disk, and then take the old
-    // file's place in one rename. A symbolic link is followed and stays a
-    // link. A read-only file is refused. Throws SettingsError naming the path,
-    // AccessDenied when the system refused access; on every failure the file
-    // is as it was and no temporary file is left.
-    virtual void replace(const std::string& path, std::string_view bytes) = 0;
+    // file's place in one rename. The new file keeps what was the old one's
+    // own: on Windows its attributes (hidden, system, not indexed), creation
+    // time and access rules, on POSIX its mode. A file made anew takes the
+    // attributes of the file at `attributesOf`, if one is named. A symbolic
+    // link is followed and stays a link. A read-only file is refused. Throws
+    // SettingsError naming the path, AccessDenied when the system refused
+    // access; on every failure the file is as it was and no temporary file is
+    // left.
+    virtual void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) = 0;
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

@@ -45,8 +45,9 @@ void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEn
         if (!virtualCopy_ || target == *virtualCopy_) {
             throw;
         }
-        // The whole original with the new values, where the game will look.
+        // The whole original with the new values, where the game will look,
+        // with the original's attributes (a hidden file stays hidden).
         files_.createFolders(folderOf(*virtualCopy_));
-        files_.replace(*virtualCopy_, bytes);
+        files_.replace(*virtualCopy_, bytes, target);
     }
 }

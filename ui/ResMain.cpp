@@ -79,6 +79,9 @@ void TForm1::OKButtonClick()
     if (!IniFile) {
         return;  // already saved or cancelled
     }
+    // Released when the save is done, failed or not; taken out of the field
+    // now, so that nothing that arrives while the save waits can use it.
+    const std::unique_ptr<TIniFile> file = std::move(IniFile);
     std::size_t row = 0;
     while (row < Resolutions.size() && !choice(row).checked()) {
         ++row;
@@ -89,14 +92,13 @@ void TForm1::OKButtonClick()
         const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                    {"ScreenHeight", Resolutions[row].Height}}};
         try {
-            IniFile->writeIntegers("Video", entries);
+            file->writeIntegers("Video", entries);
         } catch (...) {
             showErrorBox(handle(), "Unable to save configuration!",
                          "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
                          "no files are write protected.");
         }
     }
-    IniFile.reset();
     close();
 }
 

@@ -6,6 +6,7 @@
 
 #include "settings/IniFile.h"
 #include "win32/Controls.h"
+#include "win32/Pause.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Window.h"
 
@@ -45,7 +46,8 @@ private:
     void focusControl(const Control& control);
     void close();
 
-    Win32FileSystem files_;
+    // A save that waits out another program's hold keeps the window alive.
+    Win32FileSystem files_{pauseKeepingWindowsAlive};
     std::unique_ptr<TIniFile> IniFile;
     std::int32_t CurrentWidth = 0;
     std::int32_t CurrentHeight = 0;

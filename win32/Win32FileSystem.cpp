@@ -2,6 +2,12 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
 #include "settings/SettingsError.h"
 #include "win32/Handle.h"
 #include "win32/WideText.h"
@@ -11,12 +17,16 @@ namespace {
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD ChunkSize = 1U << 24U;
 
-// A program that has the file open (the game, a virus scanner) may let go
-// in a moment; a read-only file will not, and is never retried.
-constexpr int BusyRetries = 3;
-constexpr DWORD BusyPauseMs = 100;
+// The pauses between tries while another program holds the file: virus
+// scanners, the search indexer and sync clients open a file that has just
+// changed and may keep it for seconds. Growing, 6.55 s in all.
+constexpr std::array<unsigned, 10> HoldPauses{50, 100, 200, 400, 800, 1000, 1000, 1000, 1000, 1000};
 
-bool isBusy(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+// The attributes a file keeps through a save. Archive is set, as by any
+// write: the file has changed since it was last backed up.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool isHeld(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 std::size_t lastSeparator(const std::wstring& path)
 {
@@ -60,7 +70,8 @@ Handle createTemporary(const std::wstring& target, std::wstring& name)
         // library's wide printf.
         const std::string number = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
         name.append(L"~").append(base).append(L".").append(wide(number)).append(L".tmp");
-        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -81,40 +92,89 @@ bool writeAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// Fails while another program holds the file open without letting others
-// replace it.
-bool canReplace(const std::wstring& target)
-{
-    for (int attempt = 0;; ++attempt) {
-        const Handle file(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (file.valid()) {
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
-            return true;
-        }
-        if (!isBusy(error) || attempt == BusyRetries) {
-            return false;
-        }
-        Sleep(BusyPauseMs);
-    }
-}
+// What a file has of its own that a rename would not carry over: the new
+// file is another file, made with its folder's defaults.
+class FileDetails {
+public:
+    FileDetails() = default;
+    FileDetails(const FileDetails&) = delete;
+    FileDetails& operator=(const FileDetails&) = delete;
+    ~FileDetails() { LocalFree(descriptor_); }
 
-bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target)
-{
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
+    // The attributes and creation time of the file at `path`, and, with
+    // `withSecurity`, its access rules: what the administrator granted or
+    // denied on the file itself, and whether it takes its folder's rules.
+    void readFrom(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& data, bool withSecurity)
+    {
+        attributes_ = data.dwFileAttributes & KeptAttributes;
+        created_ = data.ftCreationTime;
+        if (withSecurity &&
+            GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
+                                  nullptr, &descriptor_) == ERROR_SUCCESS) {
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            protected_ = GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
+                         (control & SE_DACL_PROTECTED) != 0;
         }
-        if (!isBusy(GetLastError()) || attempt == BusyRetries) {
+    }
+
+    // Onto the open new file, before it takes the old one's place.
+    [[nodiscard]] bool writeTo(HANDLE file) const
+    {
+        FILE_BASIC_INFO basic{};
+        basic.CreationTime.LowPart = created_.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(created_.dwHighDateTime);
+        basic.FileAttributes = attributes_ | FILE_ATTRIBUTE_ARCHIVE;
+        if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
             return false;
         }
-        Sleep(BusyPauseMs);
+        // A file system without access rules (FAT) has no list to carry.
+        return dacl_ == nullptr || setAccessRules(file);
     }
-}
+
+private:
+    [[nodiscard]] bool setAccessRules(HANDLE file) const
+    {
+        if (protected_) {
+            return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                   nullptr, nullptr, dacl_, nullptr) == ERROR_SUCCESS;
+        }
+        // The entries set on the file itself; those it inherits, the system
+        // brings from the folder again.
+        ACL_SIZE_INFORMATION size{};
+        if (!GetAclInformation(dacl_, &size, sizeof size, AclSizeInformation)) {
+            return false;
+        }
+        std::vector<std::byte> room(size.AclBytesInUse);
+        auto* explicitOnly = reinterpret_cast<PACL>(room.data());
+        if (!InitializeAcl(explicitOnly, static_cast<DWORD>(room.size()), ACL_REVISION_DS)) {
+            return false;
+        }
+        for (DWORD index = 0; index < size.AceCount; ++index) {
+            void* entry = nullptr;
+            if (!GetAce(dacl_, index, &entry)) {
+                return false;
+            }
+            const auto* header = static_cast<const ACE_HEADER*>(entry);
+            if ((header->AceFlags & INHERITED_ACE) == 0 &&
+                !AddAce(explicitOnly, ACL_REVISION_DS, MAXDWORD, entry, header->AceSize)) {
+                return false;
+            }
+        }
+        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, explicitOnly, nullptr) == ERROR_SUCCESS;
+    }
+
+    DWORD attributes_ = 0;
+    FILETIME created_{};  // zero: the new file's own
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    PACL dacl_ = nullptr;  // inside descriptor_
+    bool protected_ = false;
+};
 
 }  // namespace
+
+void Win32FileSystem::sleepFor(unsigned milliseconds) { Sleep(milliseconds); }
 
 bool Win32FileSystem::isFile(const std::string& path) const
 {
@@ -164,7 +224,7 @@ FileContents Win32FileSystem::read(const std::string& path) const
     return contents;
 }
 
-void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
+void Win32FileSystem::replace(const std::string& path, std::string_view bytes, const std::string& attributesOf)
 {
     // Says whether the system refused access, which a protected folder does.
     const auto fail = [&path](DWORD error) {
@@ -173,18 +233,44 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
         }
         throw SettingsError(cannotWriteMessage(path));
     };
+    std::size_t pauses = 0;
+    // Waits for another try; false once all the pauses are spent.
+    const auto waitForAnotherTry = [this, &pauses] {
+        if (pauses == HoldPauses.size()) {
+            return false;
+        }
+        pause_(HoldPauses.at(pauses++));
+        return true;
+    };
+
     const std::wstring target = resolvedTarget(wide(path));
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+    FileDetails details;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) {
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            // Checked here because Wine, running as root, would replace a read-only file.
+            fail(ERROR_WRITE_PROTECT);
+        }
+        details.readFrom(target, data, true);
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        fail(error);
+    } else if (!attributesOf.empty() && GetFileAttributesExW(wide(attributesOf).c_str(), GetFileExInfoStandard, &data)) {
+        data.ftCreationTime = {};
+        details.readFrom({}, data, false);
+    }
+
+    // Whether we may replace the file at all: a refusal here is the file's
+    // or its folder's access rules, and final. A program that holds the file
+    // open without letting others delete it is waited out.
+    for (;;) {
+        const Handle file(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        const DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) {
+            break;
+        }
+        if (!isHeld(error) || !waitForAnotherTry()) {
             fail(error);
         }
-    } else if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-        // Checked here because Wine, running as root, would replace a read-only file.
-        fail(ERROR_WRITE_PROTECT);
-    }
-    if (!canReplace(target)) {
-        fail(GetLastError());
     }
     if (failAt(SaveStep::Create)) {
         fail(ERROR_GEN_FAILURE);
@@ -196,14 +282,28 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     }
     SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
     bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
-              FlushFileBuffers(file.get());
+              FlushFileBuffers(file.get()) && !failAt(SaveStep::Details) && details.writeTo(file.get());
     ok = file.close() && ok;
-    ok = ok && !failAt(SaveStep::Replace) && moveIntoPlace(temporary, target);
-    if (!ok) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        fail(error);
+    DWORD error = GetLastError();
+    // The rename, tried again while another program holds the file. We may
+    // delete it and make files beside it, so a refusal now comes from a
+    // handle someone holds open, as a scanner's with full sharing.
+    while (ok) {
+        if (failAt(SaveStep::Replace)) {
+            error = ERROR_SHARING_VIOLATION;
+        } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return;
+        } else {
+            error = GetLastError();
+        }
+        if (!(isHeld(error) || error == ERROR_ACCESS_DENIED) || !waitForAnotherTry()) {
+            // A hold that lasts is not a matter of access rights.
+            error = error == ERROR_ACCESS_DENIED ? ERROR_SHARING_VIOLATION : error;
+            ok = false;
+        }
     }
+    DeleteFileW(temporary.c_str());
+    fail(error);
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)

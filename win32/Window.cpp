@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "win32/Controls.h"
+#include "win32/Pause.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ bool Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 1;
         return true;
     }
+    case WM_SETCURSOR:
+        // The wait cursor over every window while the program waits; the
+        // children ask their parent first.
+        if (!isPausing()) {
+            return false;
+        }
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));  // NOLINT: Windows' own resource macro
+        result = TRUE;
+        return true;
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         return true;

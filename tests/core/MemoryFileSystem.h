@@ -16,6 +16,7 @@ public:
     std::set<std::string> unreadable;  // as if held open by another program
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
+    std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
     bool refuseSaves = false;          // every save fails, though not for access
     std::string currentFolder = "C:\\Current";  // where relative paths start
     int saves = 0;
@@ -34,7 +35,7 @@ public:
         return {FileContents::Status::Read, file->second};
     }
 
-    void replace(const std::string& path, std::string_view bytes) override
+    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) override
     {
         const std::string folder = folderOf(path);
         if (denied.contains(folder)) {
@@ -44,6 +45,9 @@ public:
             throw SettingsError(cannotWriteMessage(path));
         }
         ++saves;
+        if (!files.contains(path) && attributes.contains(attributesOf)) {
+            attributes[path] = attributes[attributesOf];
+        }
         files[path] = std::string(bytes);
     }
 

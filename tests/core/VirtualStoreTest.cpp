@@ -91,9 +91,12 @@ protected:
 TEST_F(ProtectedGameFile, DeniedSaveGoesToANewCopyWithEveryOtherByteKept)
 {
     files.denied.insert(OriginalFolder);
+    constexpr unsigned HiddenAndSystem = 0x6;
+    files.attributes[Original] = HiddenAndSystem;
     EXPECT_EQ(ini.path(), Original);
     ini.writeIntegers("Video", Chosen);
     EXPECT_EQ(files.files[GameCopy], Saved);
+    EXPECT_EQ(files.attributes[GameCopy], HiddenAndSystem) << "the copy takes the original's attributes";
     EXPECT_EQ(files.files[Original], GameSettings);
     EXPECT_TRUE(files.folders.contains(CopyFolder));
     // From now on the copy is the file, as it is for the game.

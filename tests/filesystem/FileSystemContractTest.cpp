@@ -14,6 +14,7 @@ const char* stepName(SaveStep step)
     case SaveStep::Create: return "Create";
     case SaveStep::Write: return "Write";
     case SaveStep::Flush: return "Flush";
+    case SaveStep::Details: return "Details";
     case SaveStep::Replace: return "Replace";
     }
     return "Unknown";
@@ -162,7 +163,8 @@ TEST_P(FailedSave, KeepsTheOriginalAndNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, FailedSave,
-                         testing::Values(SaveStep::Create, SaveStep::Write, SaveStep::Flush, SaveStep::Replace),
+                         testing::Values(SaveStep::Create, SaveStep::Write, SaveStep::Flush, SaveStep::Details,
+                                         SaveStep::Replace),
                          [](const testing::TestParamInfo<SaveStep>& step) { return stepName(step.param); });
 
 }  // namespace

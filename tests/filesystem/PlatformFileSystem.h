@@ -11,14 +11,35 @@ using PlatformFileSystem = PosixFileSystem;
 
 #include <optional>
 
-// The platform's file system with one save step made to fail.
+// The platform's file system with one save step made to fail, at its first
+// `times` tries (every try, by default). A failed rename is another program's
+// hold where the platform waits those out: the waits then take no time.
 class FaultyFileSystem : public PlatformFileSystem {
 public:
-    explicit FaultyFileSystem(SaveStep step) : step_(step) {}
+    explicit FaultyFileSystem(SaveStep step, int times = -1)
+#ifdef _WIN32
+        : PlatformFileSystem([](unsigned /*milliseconds*/) {}),
+#else
+        :
+#endif
+          step_(step), times_(times)
+    {
+    }
+
+    [[nodiscard]] int tries() const { return tries_; }
 
 protected:
-    [[nodiscard]] bool failAt(SaveStep step) const override { return step == step_; }
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step != step_) {
+            return false;
+        }
+        ++tries_;
+        return times_ < 0 || tries_ <= times_;
+    }
 
 private:
     SaveStep step_;
+    int times_;
+    mutable int tries_ = 0;
 };

@@ -1,8 +1,17 @@
-// What only the Windows file calls can show: other programs holding the file.
+// What only the Windows file calls can show: other programs holding the
+// file, and what a file keeps of its own through a save.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "filesystem/PlatformFileSystem.h"
 #include "filesystem/TempFolder.h"
 #include "settings/SettingsError.h"
 #include "win32/Handle.h"
@@ -15,44 +24,204 @@ Handle holdOpen(const std::string& path, DWORD share)
     return Handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
-TEST(Win32FileSystem, FileHeldWithoutSharingIsNeitherReadNorReplaced)
+// A save's pauses, taken at once and written down; the hold of `heldBy`
+// ends after `holdPauses` of them, as another program lets go.
+std::vector<unsigned> pausesTaken;
+Handle* heldBy = nullptr;
+std::size_t holdPauses = 0;
+
+void notePause(unsigned milliseconds)
 {
-    TempFolder folder;
-    folder.write("SUN.INI", "[Video]\r\nScreenWidth=640\r\n");
-    Win32FileSystem files;
-    {
-        const Handle game = holdOpen(folder.file("SUN.INI"), 0);
-        ASSERT_TRUE(game.valid());
-        EXPECT_EQ(files.read(folder.file("SUN.INI")).status, FileContents::Status::Unreadable);
-        EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    pausesTaken.push_back(milliseconds);
+    if (heldBy != nullptr && pausesTaken.size() == holdPauses) {
+        heldBy->close();
     }
-    EXPECT_EQ(folder.read("SUN.INI"), "[Video]\r\nScreenWidth=640\r\n");
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+class HeldFile : public testing::Test {
+protected:
+    TempFolder folder;
+    Win32FileSystem files{notePause};
+
+    void SetUp() override
+    {
+        pausesTaken.clear();
+        heldBy = nullptr;
+        folder.write("SUN.INI", "old");
+    }
+    void TearDown() override { heldBy = nullptr; }
+
+    [[nodiscard]] unsigned pausedInAll() const
+    {
+        unsigned total = 0;
+        for (const unsigned pause : pausesTaken) {
+            total += pause;
+        }
+        return total;
+    }
+};
+
+TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
+{
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        pausesTaken.clear();
+        {
+            const Handle game = holdOpen(folder.file("SUN.INI"), share);
+            ASSERT_TRUE(game.valid());
+            EXPECT_EQ(files.read(folder.file("SUN.INI")).status,
+                      share == 0 ? FileContents::Status::Unreadable : FileContents::Status::Read);
+            EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError) << "sharing " << share;
+        }
+        EXPECT_EQ(folder.read("SUN.INI"), "old");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+        // Long enough for a scanner or a sync client, short of making the
+        // player wonder; growing, so that a short hold costs little.
+        EXPECT_GE(pausedInAll(), 5000U);
+        EXPECT_LE(pausedInAll(), 10000U);
+        EXPECT_TRUE(std::is_sorted(pausesTaken.begin(), pausesTaken.end()));
+    }
     files.replace(folder.file("SUN.INI"), "new");
     EXPECT_EQ(folder.read("SUN.INI"), "new");
 }
 
-TEST(Win32FileSystem, FileHeldWithReadSharingIsReadButNotReplaced)
+TEST_F(HeldFile, HoldThatEndsInTimeIsWaitedOut)
 {
-    TempFolder folder;
-    folder.write("SUN.INI", "old");
-    Win32FileSystem files;
-    const Handle game = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ | FILE_SHARE_WRITE);
-    ASSERT_TRUE(game.valid());
-    EXPECT_EQ(files.read(folder.file("SUN.INI")).bytes, "old");
-    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+    for (const std::size_t pauses : {std::size_t{1}, std::size_t{6}, std::size_t{10}}) {
+        pausesTaken.clear();
+        Handle game = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ);
+        ASSERT_TRUE(game.valid());
+        heldBy = &game;
+        holdPauses = pauses;
+        const std::string bytes = "saved after " + std::to_string(pauses);
+        files.replace(folder.file("SUN.INI"), bytes);
+        EXPECT_EQ(folder.read("SUN.INI"), bytes);
+        EXPECT_EQ(pausesTaken.size(), pauses);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+    }
 }
 
-TEST(Win32FileSystem, ReadOnlyAttributeRefusesTheSave)
+// Each try of the rename, made to meet a hold: any that comes while pauses
+// are left is waited out, and once they are spent nothing has changed.
+TEST(Win32FileSystem, RenameHeldAtEachTry)
+{
+    for (int held = 1;; ++held) {
+        TempFolder folder;
+        folder.write("SUN.INI", "old");
+        FaultyFileSystem files(SaveStep::Replace, held);
+        try {
+            files.replace(folder.file("SUN.INI"), "new");
+            EXPECT_EQ(folder.read("SUN.INI"), "new") << "held " << held;
+            EXPECT_EQ(files.tries(), held + 1);
+        } catch (const SettingsError&) {
+            EXPECT_EQ(folder.read("SUN.INI"), "old") << "held " << held;
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"}) << "held " << held;
+            EXPECT_EQ(files.tries(), held) << "every try was held";
+            EXPECT_GT(held, 5) << "gave up too soon";
+            break;
+        }
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+        ASSERT_LT(held, 100) << "never gave up";
+    }
+}
+
+TEST_F(HeldFile, ReadOnlyFileIsRefusedAtOnce)
+{
+    ASSERT_TRUE(SetFileAttributesA(folder.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    EXPECT_EQ(folder.read("SUN.INI"), "old");
+    EXPECT_TRUE(pausesTaken.empty()) << "a read-only file never lets go";
+    SetFileAttributesA(folder.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+FILETIME creationTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftCreationTime;
+}
+
+bool operator==(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// The file's own access list in SDDL: "P" when it is protected from its
+// folder's, then each entry set on the file itself ("ID" marks inherited ones).
+std::string accessRules(const std::string& path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        return "unreadable";
+    }
+    char* text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                         &text, nullptr);
+    std::string rules = text != nullptr ? text : "";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return rules;
+}
+
+// What the system keeps of an access list set on a file: an entry for
+// "Users: Modify", protected from the folder's.
+bool setUsersModify(const std::string& path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
+        return false;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    std::string name = path;
+    const bool set = SetNamedSecurityInfoA(name.data(), SE_FILE_OBJECT,
+                                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    return set;
+}
+
+// Attributes are kept by Wine too. A creation time and access rules are
+// checked where the system keeps them at all (Windows; Wine keeps neither).
+TEST(Win32FileSystem, SaveKeepsTheFilesAttributesCreationTimeAndAccessRules)
 {
     TempFolder folder;
     folder.write("SUN.INI", "old");
-    ASSERT_TRUE(SetFileAttributesA(folder.file("SUN.INI").c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string file = folder.file("SUN.INI");
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), Kept));
+    const FILETIME longAgo{0x12345000U, 0x01C00000U};  // in 1999
+    {
+        const Handle handle(CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+        SetFileTime(handle.get(), &longAgo, nullptr, nullptr);
+    }
+    // Wine keeps hidden and system, not "not indexed".
+    const DWORD attributesBefore = GetFileAttributesA(file.c_str()) & Kept;
+    ASSERT_EQ(attributesBefore & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM});
+    const bool keepsCreationTime = creationTime(file) == longAgo;
+    const bool keepsAccessRules = setUsersModify(file) && accessRules(file).find("BU") != std::string::npos;
+    const std::string rulesBefore = accessRules(file);
+
     Win32FileSystem files;
-    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
-    EXPECT_EQ(folder.read("SUN.INI"), "old");
-    SetFileAttributesA(folder.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
+    files.replace(file, "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(GetFileAttributesA(file.c_str()) & (Kept | FILE_ATTRIBUTE_ARCHIVE),
+              attributesBefore | FILE_ATTRIBUTE_ARCHIVE)
+        << "hidden, system and not indexed as before, and archived as changed";
+    if (keepsCreationTime) {
+        EXPECT_TRUE(creationTime(file) == longAgo);
+    }
+    if (keepsAccessRules) {
+        EXPECT_EQ(accessRules(file), rulesBefore);
+    }
+    RecordProperty("KeepsCreationTime", keepsCreationTime ? "yes" : "no");
+    RecordProperty("KeepsAccessRules", keepsAccessRules ? "yes" : "no");
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Under Wine a Linux symbolic link looks like a plain file; Windows' own
