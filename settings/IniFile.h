@@ -32,6 +32,10 @@ public:
     // exists, else the original.
     [[nodiscard]] const std::string& path() const;
 
+    // Where the game's own copy of the file is or would be, for a file in a
+    // protected folder; nullopt elsewhere.
+    [[nodiscard]] const std::optional<std::string>& virtualCopy() const { return virtualCopy_; }
+
     // Never fails: a missing file, section or key, or a value that is not a
     // number, gives the fallback.
     [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key,

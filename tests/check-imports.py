@@ -66,6 +66,8 @@ allowed = listed()
 found = imported(dump)
 for dll, function in sorted(found - allowed.keys()):
     failures.append(f"{function} from {dll} is not in windows-imports.txt: look up its minimum Windows")
+for dll, function in sorted(allowed.keys() - found):
+    failures.append(f"{function} from {dll} is in windows-imports.txt but no longer imported: take it out")
 for field in ("Subsystem", "OSystem"):  # objdump's names for them
     version = header_version(dump, field)
     if version > WINDOWS_7:

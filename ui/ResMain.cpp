@@ -1,6 +1,8 @@
 #include "ui/ResMain.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "settings/Resolutions.h"
 #include "settings/SettingsLocation.h"
@@ -66,12 +68,44 @@ void TForm1::FormShow()
     }
     CurrentWidth = IniFile->readInteger("Video", "ScreenWidth", DefaultResolution.Width);
     CurrentHeight = IniFile->readInteger("Video", "ScreenHeight", DefaultResolution.Height);
-    for (std::size_t row = 0; row < Resolutions.size(); ++row) {
-        if (Resolutions[row].Width == CurrentWidth && Resolutions[row].Height == CurrentHeight) {
-            choice(row).check();
-            focusControl(choice(row));
-        }
+    if (const std::optional<std::size_t> row = findResolution(CurrentWidth, CurrentHeight)) {
+        choice(*row).check();
+        focusControl(choice(*row));
+        return;
     }
+    // A size set elsewhere, a widescreen one say: the window says what it
+    // is, and Enter, on "Cancel", keeps it, unless the player picks one.
+    showResolutionNote();
+    focusControl(CancelButton);
+}
+
+void TForm1::showResolutionNote()
+{
+    const std::string text = std::string(SettingsFileName) + " now: " + std::to_string(CurrentWidth) + " x " +
+                             std::to_string(CurrentHeight);
+    ControlSpec note = ResolutionNoteSpec;
+    note.text = text.c_str();
+    if (ResolutionNote.create(handle(), note, scale_, fonts_)) {
+        TextGauge gauge;
+        ResolutionNote.settle(gauge);
+    }
+}
+
+std::string TForm1::saveTargetText() const
+{
+    if (!IniFile) {
+        return {};
+    }
+    const std::string target = files_.fullPath(IniFile->path());
+    const std::optional<std::string>& copy = IniFile->virtualCopy();
+    if (copy && IniFile->path() == *copy) {
+        return "Writes your own copy, the one the game reads:\r\n" + target;
+    }
+    if (copy) {
+        return "Writes " + target +
+               "\r\nIf Windows refuses, it writes your own copy instead, which the game then reads:\r\n" + *copy;
+    }
+    return "Writes " + target;
 }
 
 void TForm1::OKButtonClick()
@@ -145,6 +179,17 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         }
         result = 0;
         return true;
+    case WM_SETCURSOR:
+        // The mouse over the window for the first time: time to make the tip.
+        if (!saveTip_.exists() && !isPausing()) {
+            saveTip_.attach(handle(), OKButton.handle(), scale_(480));
+        }
+        return Window::onMessage(message, wParam, lParam, result);
+    case WM_NOTIFYFORMAT:
+        result = NFR_UNICODE;  // the tip asks for its text in UTF-16
+        return true;
+    case WM_NOTIFY:
+        return saveTip_.fill(lParam, saveTargetText());
     case WM_SHOWWINDOW:
         if (wParam != FALSE) {
             FormShow();

@@ -7,6 +7,7 @@
 #include "settings/IniFile.h"
 #include "win32/Controls.h"
 #include "win32/Pause.h"
+#include "win32/ToolTip.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Window.h"
 
@@ -30,6 +31,8 @@ public:
     Label Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11, Label12, Label13;
     Panel Panel1;
     Picture OstrelLogo{BannerBitmapId};
+    // Made only for a file that holds a size outside the ten.
+    Label ResolutionNote;
 
     void CancelButtonClick();
     void OKButtonClick();
@@ -44,6 +47,9 @@ private:
     // Child i of ResolutionBox: the choice for row i of the resolution table.
     RadioButton& choice(std::size_t row);
     void focusControl(const Control& control);
+    void showResolutionNote();
+    // What "Set Resolution!" will write, for its tip.
+    [[nodiscard]] std::string saveTargetText() const;
     void close();
 
     // A save that waits out another program's hold keeps the window alive.
@@ -55,4 +61,5 @@ private:
     Scale scale_ = Scale::ofScreen();
     FontCache fonts_;
     HWND activeControl_ = nullptr;
+    ToolTip saveTip_;
 };

@@ -68,4 +68,7 @@ const std::array<ControlPlacement, 28> Layout{{
 
 const FormSpec Form1Spec{"Ostrel Resolution Changer", 416, 371, Regular};
 
+// In the right-hand column, between the warning and "Cancel", like the warning.
+const ControlSpec ResolutionNoteSpec{208, 236, 0, 13, "", Regular, White, 114};
+
 std::span<const ControlPlacement> form1Layout() { return Layout; }

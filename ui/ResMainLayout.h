@@ -20,4 +20,7 @@ struct ControlPlacement {
 };
 
 extern const FormSpec Form1Spec;
+// The note that names a size the file holds outside the ten; its text is
+// made when it is shown, and it takes the size of that text.
+extern const ControlSpec ResolutionNoteSpec;
 std::span<const ControlPlacement> form1Layout();

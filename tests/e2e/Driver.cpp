@@ -299,6 +299,39 @@ void clickAt(POINT screen)
     Sleep(150);
 }
 
+void moveMouse(POINT screen)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, width);
+    input.mi.dy = MulDiv(screen.y, 65535, height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    send(&input, 1);
+}
+
+std::wstring tipOf(const Program& program, HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    // Onto the window, then a step within the control, where it rests.
+    moveMouse({centre.x - 4, centre.y});
+    Sleep(100);
+    moveMouse(centre);
+    HWND tip = nullptr;
+    waitUntil([&] { return (tip = findTopLevel(program.processId(), "tooltips_class32")) != nullptr; }, 5000);
+    if (tip == nullptr) {
+        return {};
+    }
+    // Asked of the tip itself: for another process's window, GetWindowText
+    // gives only the caption the system keeps, and a tip has none.
+    wchar_t text[4096] = {};
+    SendMessageW(tip, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 void clickControl(HWND control)
 {
     RECT rect{};

@@ -19,6 +19,7 @@ enum ControlId : int {
     ResolutionBoxId = 200,
     FirstChoiceId = 300,  // Res0; Res9 is 309
     Panel1Id = 400,
+    ResolutionNoteId = 114,  // only for a size outside the ten
 };
 
 struct MessageBoxSeen {
@@ -46,6 +47,7 @@ public:
     [[nodiscard]] bool hasVisibleWindow(const char* className) const;
 
     [[nodiscard]] DWORD threadId() const { return info_.dwThreadId; }
+    [[nodiscard]] DWORD processId() const { return info_.dwProcessId; }
 
 private:
     PROCESS_INFORMATION info_{};
@@ -77,6 +79,10 @@ void expectSaveRefused(const Program& program);
 void pressKey(WORD key, WORD modifier = 0);
 void clickAt(POINT screen);
 void clickControl(HWND control);
+void moveMouse(POINT screen);
+// Rests the mouse on the control and reads the tip that comes up, empty if
+// none does.
+std::wstring tipOf(const Program& program, HWND control);
 // A point on the title bar's close box, as the window itself answers hit tests.
 std::optional<POINT> findCloseBox(HWND window);
 

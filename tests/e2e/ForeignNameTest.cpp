@@ -64,8 +64,18 @@ TEST_P(ForeignGameFolder, IsShownAndSaved)
         registration.setInstallPath(game.file("Sun.exe"));
     }
 
+    const Program program(start.throughRegistry ? elsewhere.path() : game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    // The tip of "Set Resolution!" names the file it writes, letters and all.
+    const std::wstring tip = tipOf(program, control(window, OKButtonId));
+    if (start.underProgramFiles) {
+        EXPECT_EQ(tip, L"Writes your own copy, the one the game reads:\r\n" + (copyFolder / "SUN.INI").wstring());
+    } else {
+        EXPECT_EQ(tip, L"Writes " + (game.path() / "SUN.INI").wstring());
+    }
     // The window shows the file's pair; the next choice down is saved.
-    saveTheNextChoice(Program(start.throughRegistry ? elsewhere.path() : game.path()), start.underProgramFiles ? 2 : 4);
+    saveTheNextChoice(program, start.underProgramFiles ? 2 : 4);
     if (start.underProgramFiles) {
         EXPECT_EQ(readFile(copyFolder / "SUN.INI"), CopySaved);
         EXPECT_EQ(game.read("SUN.INI"), Original);

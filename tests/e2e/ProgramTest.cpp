@@ -76,6 +76,7 @@ TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 4);
     EXPECT_EQ(textOf(choice(window, 4)), "1024 x 768");
+    EXPECT_EQ(control(window, ResolutionNoteId), nullptr) << "a listed size needs no note";
     EXPECT_EQ(focusOf(program), choice(window, 4));
     for (int row = 0; row < 10; ++row) {
         EXPECT_EQ(isTabStop(choice(window, row)), row == 4) << "choice " << row;
@@ -85,17 +86,62 @@ TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
 }
 
-TEST_F(ProgramTest, UnknownResolutionFocusesSetResolutionAndEnterWritesTheFirstChoice)
+// A size outside the ten, as launchers and wrappers write: the window says
+// what the file holds, and Enter or Esc keeps it.
+struct UnlistedCase {
+    const char* name;
+    std::string settings;
+    WORD key;
+    const char* note;
+};
+
+class UnlistedSize : public ProgramTest, public testing::WithParamInterface<UnlistedCase> {};
+
+TEST_P(UnlistedSize, IsNamedInTheNoteAndKept)
 {
-    game.write("SUN.INI", replaced(replaced(GameSettings, "1024", "1920"), "768", "1080"));
+    game.write("SUN.INI", GetParam().settings);
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 0);
-    EXPECT_EQ(focusOf(program), control(window, OKButtonId));
+    EXPECT_EQ(focusOf(program), control(window, CancelButtonId));
+    const HWND note = control(window, ResolutionNoteId);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(textOf(note), GetParam().note);
+    pressKey(GetParam().key);
+    expectEndsWith(program, 0);
+    EXPECT_EQ(game.read("SUN.INI"), GetParam().settings);
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnlistedSize,
+    testing::Values(
+        UnlistedCase{"widescreen_crlf_enter", replaced(replaced(GameSettings, "1024", "1920"), "768", "1080"), VK_RETURN,
+                     "SUN.INI now: 1920 x 1080"},
+        UnlistedCase{"cinema_lf_escape", "[Video]\nScreenWidth=2048\nScreenHeight=858\n", VK_ESCAPE,
+                     "SUN.INI now: 2048 x 858"},
+        UnlistedCase{"extremes_enter", "[Video]\r\nScreenWidth=-2147483648\r\nScreenHeight=2147483647\r\n",
+                     VK_RETURN, "SUN.INI now: -2147483648 x 2147483647"},
+        UnlistedCase{"zero_and_hex_escape", "[Video]\r\nScreenWidth=0\r\nScreenHeight=$FFFFFFFF\r\n", VK_ESCAPE,
+                     "SUN.INI now: 0 x -1"}),
+    [](const testing::TestParamInfo<UnlistedCase>& testCase) { return testCase.param.name; });
+
+TEST_F(ProgramTest, UnlistedSizeCanStillBeReplacedByAChoice)
+{
+    const std::string settings = "; wrapper\r\n[Video]\r\nScreenWidth=1280\r\nScreenHeight=720\r\nWindowed=1\r\n";
+    game.write("SUN.INI", settings);
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(focusOf(program), control(window, CancelButtonId));
+    pressKey(VK_TAB);
+    EXPECT_EQ(focusOf(program), choice(window, 0)) << "Tab from Cancel reaches the checked choice";
+    pressKey(VK_DOWN);
+    EXPECT_EQ(checkedChoice(window), 1);
     pressKey(VK_RETURN);
     expectEndsWith(program, 0);
-    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "640"), "768", "400"));
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(settings, "1280", "640"), "720", "480"));
 }
 
 TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
@@ -107,6 +153,7 @@ TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(checkedChoice(window), 0);
     EXPECT_EQ(focusOf(program), choice(window, 0));
+    EXPECT_EQ(control(window, ResolutionNoteId), nullptr) << "the defaults are the first choice";
     clickControl(control(window, CancelButtonId));
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), settings);

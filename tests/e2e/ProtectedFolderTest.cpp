@@ -103,6 +103,23 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
 }
 
 // A read-only file is refused on purpose, not for want of access: no copy.
+TEST_F(ProtectedFolderTest, WithoutCopyTheTipNamesTheOriginalAndWhereTheCopyWouldGo)
+{
+    std::filesystem::remove(copyFolder / "SUN.INI");
+    registration.setInstallPath(game.file("Sun.exe"));
+    TempFolder elsewhere;
+    const Program program(elsewhere.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+              L"Writes " + (game.path() / "SUN.INI").wstring() +
+                  L"\r\nIf Windows refuses, it writes your own copy instead, which the game then reads:\r\n" +
+                  (copyFolder / "SUN.INI").wstring());
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("SUN.INI"), Original);
+}
+
 TEST_F(ProtectedFolderTest, ReadOnlyOriginalIsRefusedAndNoCopyIsMade)
 {
     std::filesystem::remove_all(copyFolder);
