@@ -309,6 +309,28 @@ TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
 // as the text's advance and every pixel of its ink, whatever face the system
 // gives for the one designed with (scripts/in-plain-prefix runs this where
 // Wine's own fonts are missing).
+// A label at its designed place, as large as its text and every pixel of
+// its ink, whatever face stands in for its font.
+void expectHoldsItsText(HWND window, HWND label, const LabelFont& font, const RECT& designed, int dpi)
+{
+    const std::string text = textOf(label);
+    SCOPED_TRACE(text);
+    const RECT place = rectIn(window, label);
+    EXPECT_EQ(place.left, designed.left * dpi / 96);
+    EXPECT_EQ(place.top, designed.top * dpi / 96);
+    const SIZE extent = textExtent(text, font, dpi);
+    const Ink ink = inkOf(text, font, dpi, extent);
+    ASSERT_GT(ink.right, 0) << "no ink at all";
+    const int width = place.right - place.left;
+    EXPECT_GE(width, extent.cx) << "narrower than its text";
+    EXPECT_GE(width, ink.right) << "its last glyph is cut";
+    EXPECT_LE(width, std::max<int>(extent.cx, ink.right) + 1) << "wider than its text needs";
+    EXPECT_GE(ink.left, 0) << "its first glyph is cut";
+    EXPECT_EQ(place.bottom - place.top, extent.cy);
+    EXPECT_LE(ink.bottom, extent.cy) << "its glyphs are cut below";
+    EXPECT_LE(place.right, clientRect(window).right) << "it runs past the window's edge";
+}
+
 class LabelInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
 
 TEST_P(LabelInkTest, EveryLabelHoldsItsText)
@@ -320,28 +342,61 @@ TEST_P(LabelInkTest, EveryLabelHoldsItsText)
     for (const LabelFont& font : labelFonts()) {
         const HWND label = control(window, font.id);
         ASSERT_NE(label, nullptr);
-        const std::string text = textOf(label);
-        SCOPED_TRACE(text);
         const auto designed = std::find_if(expectedControls().begin(), expectedControls().end(),
                                            [&](const Expected& expected) { return expected.id == font.id; });
         ASSERT_NE(designed, expectedControls().end());
-        const RECT place = rectIn(window, label);
-        EXPECT_EQ(place.left, designed->place.left * dpi / 96);
-        EXPECT_EQ(place.top, designed->place.top * dpi / 96);
-        const SIZE extent = textExtent(text, font, dpi);
-        const Ink ink = inkOf(text, font, dpi, extent);
-        ASSERT_GT(ink.right, 0) << "no ink at all";
-        const int width = place.right - place.left;
-        EXPECT_GE(width, extent.cx) << "narrower than its text";
-        EXPECT_GE(width, ink.right) << "its last glyph is cut";
-        EXPECT_LE(width, std::max<int>(extent.cx, ink.right) + 1) << "wider than its text needs";
-        EXPECT_GE(ink.left, 0) << "its first glyph is cut";
-        EXPECT_EQ(place.bottom - place.top, extent.cy);
-        EXPECT_LE(ink.bottom, extent.cy) << "its glyphs are cut below";
+        expectHoldsItsText(window, label, font, designed->place, dpi);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
+
+// The note for a size outside the ten, with the longest pair a file can
+// hold: it stands between the warning and "Cancel", all of its ink inside
+// the window.
+class NoteInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(NoteInkTest, LongestPairIsShownWhole)
+{
+    game.write("SUN.INI", "[Video]\r\nScreenWidth=-2147483648\r\nScreenHeight=-2147483648\r\n");
+    const int dpi = GetParam();
+    HWND window = nullptr;
+    const auto program = startAt(dpi, window);
+    ASSERT_NE(window, nullptr);
+    const HWND note = control(window, ResolutionNoteId);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(textOf(note), "SUN.INI now: -2147483648 x -2147483648");
+    const LabelFont font{ResolutionNoteId, "MS Sans Serif", 11, false};
+    expectHoldsItsText(window, note, font, box(208, 236, 0, 13), dpi);
+    const RECT place = rectIn(window, note);
+    EXPECT_GE(place.top, rectIn(window, control(window, 107)).bottom) << "over the warning";
+    EXPECT_LE(place.bottom, rectIn(window, control(window, CancelButtonId)).top) << "over Cancel";
+    const Ink ink = inkOf(textOf(note), font, dpi, textExtent(textOf(note), font, dpi));
+    RecordProperty("InkWidth", std::to_string(ink.right));
+    RecordProperty("Room", std::to_string(clientRect(window).right - place.left));
+    // White on black, like the warning.
+    bool white = false;
+    const std::vector<COLORREF> pixels = screenPixels(window);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int stride = frame.right - frame.left;
+    for (int y = place.top; y < place.bottom; ++y) {
+        for (int x = place.left; x < place.right; ++x) {
+            const COLORREF pixel = pixels[static_cast<std::size_t>((origin.y - frame.top + y) * stride +
+                                                                   (origin.x - frame.left + x))];
+            white = white || pixel == RGB(255, 255, 255);
+            EXPECT_TRUE(pixel == RGB(255, 255, 255) || GetRValue(pixel) == GetGValue(pixel)) << "not white on black";
+        }
+    }
+    EXPECT_TRUE(white) << "no white ink";
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, NoteInkTest, testing::Values(96, 120, 144, 192),
                          [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
 
 // The banner as the program carries it: 8-bit colour indices, top row first.

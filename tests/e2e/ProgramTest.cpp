@@ -108,6 +108,9 @@ TEST_P(UnlistedSize, IsNamedInTheNoteAndKept)
     const HWND note = control(window, ResolutionNoteId);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(textOf(note), GetParam().note);
+    if (std::string(GetParam().name) == "widescreen_crlf_enter") {
+        saveScreenshot(window, testProgramFolder() + "\\screenshot-note-96dpi.bmp");  // for the README
+    }
     pressKey(GetParam().key);
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), GetParam().settings);
