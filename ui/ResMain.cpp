@@ -81,7 +81,7 @@ void TForm1::FormShow()
 
 void TForm1::showResolutionNote()
 {
-    const std::string text = std::string(SettingsFileName) + " now: " + std::to_string(CurrentWidth) + " x " +
+    const std::string text = std::string(SettingsFileName) + ": " + std::to_string(CurrentWidth) + " x " +
                              std::to_string(CurrentHeight);
     ControlSpec note = ResolutionNoteSpec;
     note.text = text.c_str();
@@ -189,7 +189,11 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = NFR_UNICODE;  // the tip asks for its text in UTF-16
         return true;
     case WM_NOTIFY:
-        return saveTip_.fill(lParam, saveTargetText());
+        if (!saveTip_.asksForText(lParam)) {
+            return false;
+        }
+        saveTip_.fill(lParam, saveTargetText());
+        return true;
     case WM_SHOWWINDOW:
         if (wParam != FALSE) {
             FormShow();

@@ -58,13 +58,14 @@ bool ToolTip::attach(HWND owner, HWND tool, int maxWidth)
     return true;
 }
 
-bool ToolTip::fill(LPARAM notification, const std::string& text)
+bool ToolTip::asksForText(LPARAM notification) const
 {
-    auto* request = reinterpret_cast<NMTTDISPINFOW*>(notification);
-    if (window_ == nullptr || request->hdr.hwndFrom != window_ || request->hdr.code != TTN_GETDISPINFOW) {
-        return false;
-    }
+    const auto* header = reinterpret_cast<const NMHDR*>(notification);
+    return window_ != nullptr && header->hwndFrom == window_ && header->code == TTN_GETDISPINFOW;
+}
+
+void ToolTip::fill(LPARAM notification, const std::string& text)
+{
     text_ = wide(text);
-    request->lpszText = text_.data();
-    return true;
+    reinterpret_cast<NMTTDISPINFOW*>(notification)->lpszText = text_.data();
 }

@@ -22,9 +22,10 @@ public:
     // to a line of the tip. The owner answers its requests for text (fill()).
     bool attach(HWND owner, HWND tool, int maxWidth);
 
-    // For the owner's WM_NOTIFY: when it is this tip asking for its text,
-    // gives it `text` (UTF-8) and returns true.
-    bool fill(LPARAM notification, const std::string& text);
+    // For the owner's WM_NOTIFY: whether it is this tip asking for its text,
+    // and the answer, `text` (UTF-8).
+    [[nodiscard]] bool asksForText(LPARAM notification) const;
+    void fill(LPARAM notification, const std::string& text);
 
 private:
     HWND window_ = nullptr;

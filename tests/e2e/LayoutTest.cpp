@@ -366,7 +366,7 @@ TEST_P(NoteInkTest, LongestPairIsShownWhole)
     ASSERT_NE(window, nullptr);
     const HWND note = control(window, ResolutionNoteId);
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(textOf(note), "SUN.INI now: -2147483648 x -2147483648");
+    EXPECT_EQ(textOf(note), "SUN.INI: -2147483648 x -2147483648");
     const LabelFont font{ResolutionNoteId, "MS Sans Serif", 11, false};
     expectHoldsItsText(window, note, font, box(208, 236, 0, 13), dpi);
     const RECT place = rectIn(window, note);

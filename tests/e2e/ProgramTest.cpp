@@ -121,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnlistedSize,
     testing::Values(
         UnlistedCase{"widescreen_crlf_enter", replaced(replaced(GameSettings, "1024", "1920"), "768", "1080"), VK_RETURN,
-                     "SUN.INI now: 1920 x 1080"},
+                     "SUN.INI: 1920 x 1080"},
         UnlistedCase{"cinema_lf_escape", "[Video]\nScreenWidth=2048\nScreenHeight=858\n", VK_ESCAPE,
-                     "SUN.INI now: 2048 x 858"},
+                     "SUN.INI: 2048 x 858"},
         UnlistedCase{"extremes_enter", "[Video]\r\nScreenWidth=-2147483648\r\nScreenHeight=2147483647\r\n",
-                     VK_RETURN, "SUN.INI now: -2147483648 x 2147483647"},
+                     VK_RETURN, "SUN.INI: -2147483648 x 2147483647"},
         UnlistedCase{"zero_and_hex_escape", "[Video]\r\nScreenWidth=0\r\nScreenHeight=$FFFFFFFF\r\n", VK_ESCAPE,
-                     "SUN.INI now: 0 x -1"}),
+                     "SUN.INI: 0 x -1"}),
     [](const testing::TestParamInfo<UnlistedCase>& testCase) { return testCase.param.name; });
 
 TEST_F(ProgramTest, UnlistedSizeCanStillBeReplacedByAChoice)
