@@ -180,8 +180,9 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 0;
         return true;
     case WM_SETCURSOR:
-        // The mouse over the window for the first time: time to make the tip.
-        if (!saveTip_.exists() && !isPausing()) {
+        // The mouse over "Set Resolution!" for the first time: time to make
+        // its tip, and not before, so that start-up never pays for it.
+        if (reinterpret_cast<HWND>(wParam) == OKButton.handle() && !saveTip_.exists() && !isPausing()) {
             saveTip_.attach(handle(), OKButton.handle(), scale_(480));
         }
         return Window::onMessage(message, wParam, lParam, result);

@@ -55,6 +55,17 @@ bool ToolTip::attach(HWND owner, HWND tool, int maxWidth)
     info.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     SendMessageW(window_, TTM_SETMAXTIPWIDTH, 0, maxWidth);
+    // The mouse is on the control already: the tip starts from there, as
+    // if it had seen the move that brought it.
+    MSG move{};
+    move.hwnd = tool;
+    move.message = WM_MOUSEMOVE;
+    GetCursorPos(&move.pt);
+    POINT inTool = move.pt;
+    ScreenToClient(tool, &inTool);
+    move.lParam = MAKELPARAM(inTool.x, inTool.y);
+    move.time = GetMessageTime();
+    SendMessageW(window_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
     return true;
 }
 

@@ -1,7 +1,6 @@
 // A tip for one control, whose text its owner gives each time it comes up.
-// It is made on first need, such as the first time the mouse comes over the
-// window: the common controls are loaded only then, so start-up never pays
-// for them.
+// It is made on first need, the first time the mouse comes onto the control:
+// the common controls are loaded only then, so start-up never pays for them.
 #pragma once
 
 #include <windows.h>
