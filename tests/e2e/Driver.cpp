@@ -251,7 +251,9 @@ void saveTheNextChoice(const Program& program, int checkedRow)
     EXPECT_TRUE(isChecked(control(window, FirstChoiceId + checkedRow))) << "choice " << checkedRow;
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    // Well before a hold would be given up on: a save that meets none, and
+    // one that the folder refuses (its copy is made instead), never waits.
+    EXPECT_EQ(program.waitForExit(4000), std::optional<DWORD>(0));
 }
 
 void expectSaveRefused(const Program& program)

@@ -67,7 +67,8 @@ HWND focusOf(const Program& program);
 std::vector<HWND> children(HWND parent);  // direct children, in creation order
 
 // Waits for the window, expects choice `checkedRow` to be checked, moves down
-// to the next choice and saves it with Enter; the program must end with 0.
+// to the next choice and saves it with Enter; the program must end with 0,
+// at once.
 void saveTheNextChoice(const Program& program, int checkedRow);
 
 // Expects the box "Unable to save configuration!", answers it, and expects
