@@ -163,8 +163,8 @@ void PosixFileSystem::replace(const std::string& path, std::string_view bytes, c
         fail();
     }
     errno = 0;
-    bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) && writeAll(fd.get(), bytes) &&
-              !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
+    bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) &&
+              writeAll(fd.get(), bytes) && !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     ok = ok && !failAt(SaveStep::Replace) && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {

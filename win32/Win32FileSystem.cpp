@@ -101,15 +101,14 @@ public:
     FileDetails& operator=(const FileDetails&) = delete;
     ~FileDetails() { LocalFree(descriptor_); }
 
-    // The attributes and creation time of the file at `path`, and, with
-    // `withSecurity`, its access rules: what the administrator granted or
-    // denied on the file itself, and whether it takes its folder's rules.
-    void readFrom(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& data, bool withSecurity)
+    // The attributes, creation time and access rules of the file at `path`:
+    // what the administrator granted or denied on the file itself, and
+    // whether it takes its folder's rules.
+    void readFrom(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& data)
     {
-        attributes_ = data.dwFileAttributes & KeptAttributes;
+        takeAttributesOf(data);
         created_ = data.ftCreationTime;
-        if (withSecurity &&
-            GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
+        if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
                                   nullptr, &descriptor_) == ERROR_SUCCESS) {
             SECURITY_DESCRIPTOR_CONTROL control = 0;
             DWORD revision = 0;
@@ -117,6 +116,9 @@ public:
                          (control & SE_DACL_PROTECTED) != 0;
         }
     }
+
+    // Only the attributes, for a new file made after another one.
+    void takeAttributesOf(const WIN32_FILE_ATTRIBUTE_DATA& data) { attributes_ = data.dwFileAttributes & KeptAttributes; }
 
     // Onto the open new file, before it takes the old one's place.
     [[nodiscard]] bool writeTo(HANDLE file) const
@@ -251,12 +253,11 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes, c
             // Checked here because Wine, running as root, would replace a read-only file.
             fail(ERROR_WRITE_PROTECT);
         }
-        details.readFrom(target, data, true);
+        details.readFrom(target, data);
     } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         fail(error);
     } else if (!attributesOf.empty() && GetFileAttributesExW(wide(attributesOf).c_str(), GetFileExInfoStandard, &data)) {
-        data.ftCreationTime = {};
-        details.readFrom({}, data, false);
+        details.takeAttributesOf(data);
     }
 
     // Whether we may replace the file at all: a refusal here is the file's
@@ -296,9 +297,10 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes, c
         } else {
             error = GetLastError();
         }
-        if (!(isHeld(error) || error == ERROR_ACCESS_DENIED) || !waitForAnotherTry()) {
+        const bool held = isHeld(error) || error == ERROR_ACCESS_DENIED;
+        if (!held || !waitForAnotherTry()) {
             // A hold that lasts is not a matter of access rights.
-            error = error == ERROR_ACCESS_DENIED ? ERROR_SHARING_VIOLATION : error;
+            error = held ? ERROR_SHARING_VIOLATION : error;
             ok = false;
         }
     }
