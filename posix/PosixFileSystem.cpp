@@ -52,6 +52,33 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// The whole file from its start; `size` is what it is expected to hold.
+bool readAll(int fd, std::size_t size, std::string& bytes)
+{
+    // One byte of room beyond the size, so that reading up to the end needs
+    // no regrowth of the buffer.
+    bytes.resize(size + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(filled + 4096);  // the file grew while we read
+        }
+        const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
 // The file a save must change: the target of a symbolic link, so that the
 // link survives the rename.
 std::string resolvedTarget(const std::string& path)
@@ -66,6 +93,30 @@ std::string resolvedTarget(const std::string& path)
     }
     return resolved;
 }
+
+FileStamp stampOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// The stamp of the file at `path` now; a zero stamp for a file that is gone.
+// False when it cannot be told.
+bool stampNow(const std::string& path, FileStamp& stamp)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp = stampOf(info);
+        return true;
+    }
+    stamp = {};
+    return errno == ENOENT;
+}
+
+// How often a file that another program writes while we read it, or while
+// we save, is read again before the save gives up.
+constexpr int MostRereads = 10;
 
 std::string baseName(const std::string& path)
 {
@@ -99,37 +150,33 @@ FileContents PosixFileSystem::read(const std::string& path) const
         return contents;
     }
     contents.status = FileContents::Status::Unreadable;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat before {};
+    if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
         return contents;
     }
-    // One byte of room beyond the size, so that reading up to the end needs
-    // no regrowth of the buffer.
-    contents.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == contents.bytes.size()) {
-            contents.bytes.resize(filled + 4096);  // the file grew while we read
-        }
-        const ssize_t got = ::read(fd.get(), contents.bytes.data() + filled, contents.bytes.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
+    // Read again while another program writes it under our hands: the bytes
+    // and the stamp must belong together.
+    for (int attempt = 0; attempt <= MostRereads; ++attempt) {
+        if (!readAll(fd.get(), static_cast<std::size_t>(before.st_size), contents.bytes)) {
             contents.bytes.clear();
             return contents;
         }
-        if (got == 0) {
+        struct stat after {};
+        if (::fstat(fd.get(), &after) != 0) {
             break;
         }
-        filled += static_cast<std::size_t>(got);
+        if (stampOf(after) == stampOf(before)) {
+            contents.stamp = stampOf(after);
+            contents.status = FileContents::Status::Read;
+            return contents;
+        }
+        before = after;
     }
-    contents.bytes.resize(filled);
-    contents.status = FileContents::Status::Read;
+    contents.bytes.clear();
     return contents;
 }
 
-void PosixFileSystem::replace(const std::string& path, std::string_view bytes, const std::string& attributesOf)
+void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
 {
     const std::string target = resolvedTarget(path);
     // Says whether the system refused access, from the errno of the call that failed.
@@ -154,24 +201,41 @@ void PosixFileSystem::replace(const std::string& path, std::string_view bytes, c
         mode = info.st_mode & 07777;
     }
 
-    std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
-    if (failAt(SaveStep::Create)) {
-        throw SettingsError(cannotWriteMessage(path));
-    }
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.valid()) {
-        fail();
-    }
-    errno = 0;
-    bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) &&
-              writeAll(fd.get(), bytes) && !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    ok = ok && !failAt(SaveStep::Replace) && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        fail();
+    for (int reread = 0;; ++reread) {
+        const FileContents now = read(target);
+        const std::string bytes = edit(now);
+        std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
+        if (failAt(SaveStep::Create)) {
+            throw SettingsError(cannotWriteMessage(path));
+        }
+        FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (!fd.valid()) {
+            fail();
+        }
+        errno = 0;
+        bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) &&
+                  writeAll(fd.get(), bytes) && !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
+        ok = fd.close() && ok && !failAt(SaveStep::Replace);
+        // The file must still be what was read, or the new bytes are stale.
+        // (Bytes made without reading it, from a file that cannot be read,
+        // are not.)
+        FileStamp stamp;
+        const bool changed =
+            ok && now.status != FileContents::Status::Unreadable && stampNow(target, stamp) && stamp != now.stamp;
+        ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (!ok) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            errno = error;
+            if (changed && reread < MostRereads) {
+                continue;
+            }
+            if (changed) {
+                throw SettingsError(cannotWriteMessage(path));  // it never stood still
+            }
+            fail();
+        }
+        break;
     }
     // Make the rename itself durable.
     FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -8,7 +8,7 @@ class PosixFileSystem : public FileSystem {
 public:
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
-    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) override;
+    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
     void createFolders(const std::string& folder) override;
     [[nodiscard]] std::string fullPath(const std::string& path) const override;
 };

@@ -2,19 +2,38 @@
 // one; tests can supply their own.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+// Which file was read, how long it was and when it was last written: what
+// tells a file that anyone has written since, or put another file in its
+// place, from the file as it was read.
+struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 struct FileContents {
     enum class Status { Read, Missing, Unreadable };
     Status status = Status::Missing;
     std::string bytes;
+    FileStamp stamp;  // of a file Read; zero otherwise
 };
+
+// A file's new bytes, made from what it holds now. Throws SettingsError to
+// give the save up, leaving the file as it is.
+using Edit = std::function<std::string(const FileContents& now)>;
 
 // The steps of a save, named so that tests can make any one of them fail.
 // Details: carrying the old file's own details over to the new one. Replace:
 // each try of the rename; where a platform waits out another program's hold
-// on the file, a failure there is such a hold, and is tried again.
+// on the file, a failure there is such a hold, and is tried again. The order
+// in which a platform takes them is its own, not part of the contract.
 enum class SaveStep { Create, Write, Flush, Details, Replace };
 
 class FileSystem {
@@ -34,17 +53,28 @@ public:
     // without sharing, a folder, and every other error but "does not exist".
     [[nodiscard]] virtual FileContents read(const std::string& path) const = 0;
 
-    // Makes the file hold exactly `bytes`, all or nothing: the new bytes go to
-    // a fresh file in the same folder, reach the disk, and then take the old
-    // file's place in one rename. The new file keeps what was the old one's
-    // own: on Windows its attributes (hidden, system, not indexed), creation
-    // time and access rules, on POSIX its mode. A file made anew takes the
-    // attributes of the file at `attributesOf`, if one is named. A symbolic
-    // link is followed and stays a link. A read-only file is refused. Throws
-    // SettingsError naming the path, AccessDenied when the system refused
-    // access; on every failure the file is as it was and no temporary file is
-    // left.
-    virtual void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) = 0;
+    // Makes the file hold what `edit` makes of it, all or nothing: the file is
+    // read, the new bytes go to a fresh file in the same folder, reach the
+    // disk, and then take the old file's place in one rename. The rename never
+    // puts bytes made from a read that the file no longer matches: a file
+    // that changed meanwhile (another program wrote it while the save waited
+    // out its hold) is read again and edited anew, within the same wait.
+    //
+    // The new file keeps what was the old one's own: on Windows its
+    // attributes (hidden, system, not indexed), creation time and access
+    // rules, on POSIX its mode. A file made anew takes the attributes of the
+    // file at `attributesOf`, if one is named. A symbolic link is followed and
+    // stays a link. A read-only file is refused. Throws SettingsError naming
+    // the path, AccessDenied when the system refused access for want of
+    // rights; on every failure the file is as it was and no temporary file is
+    // left, or TemporaryFileLeft names the one that could not be removed.
+    virtual void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) = 0;
+
+    // Makes the file hold exactly `bytes`, whatever it holds now; as edit.
+    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {})
+    {
+        edit(path, [bytes](const FileContents& /*now*/) { return std::string(bytes); }, attributesOf);
+    }
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class SettingsError : public std::runtime_error {
 public:
@@ -16,6 +17,20 @@ public:
 class AccessDenied : public SettingsError {
 public:
     using SettingsError::SettingsError;
+};
+
+// A failed save whose temporary file could not be removed again: it is
+// named, so that the player can find it and delete it.
+class TemporaryFileLeft : public SettingsError {
+public:
+    TemporaryFileLeft(const std::string& message, std::string temporary)
+        : SettingsError(message), temporary_(std::move(temporary))
+    {
+    }
+    [[nodiscard]] const std::string& temporary() const { return temporary_; }
+
+private:
+    std::string temporary_;
 };
 
 // The messages, in the wording the tool has always used. Like paths, texts

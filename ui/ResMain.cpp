@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/Resolutions.h"
+#include "settings/SettingsError.h"
 #include "settings/SettingsLocation.h"
 #include "ui/ResMainLayout.h"
 #include "win32/Application.h"
@@ -125,12 +126,26 @@ void TForm1::OKButtonClick()
         // never a width without its height.
         const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                    {"ScreenHeight", Resolutions[row].Height}}};
-        try {
-            file->writeIntegers("Video", entries);
-        } catch (...) {
-            showErrorBox(handle(), "Unable to save configuration!",
-                         "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
-                         "no files are write protected.");
+        bool failed = false;
+        std::string leftOver;  // a temporary file that could not be removed
+        {
+            const SavingGuard saving(*this);
+            try {
+                file->writeIntegers("Video", entries);
+            } catch (const TemporaryFileLeft& error) {
+                failed = true;
+                leftOver = error.temporary();
+            } catch (...) {
+                failed = true;
+            }
+        }
+        if (failed) {
+            std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                               "that no files are write protected.";
+            if (!leftOver.empty()) {
+                text += "\r\n\r\nA temporary file could not be removed; you may delete it:\r\n" + leftOver;
+            }
+            showErrorBox(handle(), "Unable to save configuration!", text);
         }
     }
     close();
@@ -163,6 +178,22 @@ void TForm1::focusControl(const Control& control)
 
 void TForm1::close() { SendMessageA(handle(), WM_CLOSE, 0, 0); }
 
+TForm1::SavingGuard::SavingGuard(TForm1& form) : form_(form)
+{
+    form_.saving_ = true;
+    // Disabled, as behind a modal box: what the player clicks does nothing,
+    // and other programs can see that the window is busy.
+    EnableWindow(form_.handle(), FALSE);
+    ShutdownBlockReasonCreate(form_.handle(), L"Saving the game's settings");
+}
+
+TForm1::SavingGuard::~SavingGuard()
+{
+    ShutdownBlockReasonDestroy(form_.handle());
+    EnableWindow(form_.handle(), TRUE);
+    form_.saving_ = false;
+}
+
 bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
@@ -187,7 +218,14 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         }
         return Window::onMessage(message, wParam, lParam, result);
     case WM_NOTIFYFORMAT:
+        if (lParam != NF_QUERY) {
+            return false;
+        }
         result = NFR_UNICODE;  // the tip asks for its text in UTF-16
+        return true;
+    case WM_QUERYENDSESSION:
+        // Logging off now would end the program with the save half done.
+        result = saving_ ? FALSE : TRUE;
         return true;
     case WM_NOTIFY:
         if (!saveTip_.asksForText(lParam)) {
@@ -215,8 +253,15 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 0;
         return true;
     case WM_CLOSE:
-        // Closing the form ends the program: the loop stops and the windows
-        // go with the process (see WinMain).
+        // Not while a save waits: the program closes once it is done, after
+        // any box that says it failed. Otherwise closing the form ends the
+        // program: the loop stops and the windows go with the process (see
+        // WinMain).
+        if (!saving_) {
+            PostQuitMessage(0);
+        }
+        result = 0;
+        return true;
     case WM_DESTROY:
         PostQuitMessage(0);
         result = 0;

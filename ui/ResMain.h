@@ -52,11 +52,24 @@ private:
     [[nodiscard]] std::string saveTargetText() const;
     void close();
 
+    // While a save runs, the window may not close nor let the session end.
+    class SavingGuard {
+    public:
+        explicit SavingGuard(TForm1& form);
+        SavingGuard(const SavingGuard&) = delete;
+        SavingGuard& operator=(const SavingGuard&) = delete;
+        ~SavingGuard();
+
+    private:
+        TForm1& form_;
+    };
+
     // A save that waits out another program's hold keeps the window alive.
     Win32FileSystem files_{pauseKeepingWindowsAlive};
     std::unique_ptr<TIniFile> IniFile;
     std::int32_t CurrentWidth = 0;
     std::int32_t CurrentHeight = 0;
+    bool saving_ = false;
 
     Scale scale_ = Scale::ofScreen();
     FontCache fonts_;

@@ -2,13 +2,12 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <array>
 #include <cstddef>
 #include <vector>
 
 #include "settings/SettingsError.h"
+#include "win32/AccessRules.h"
 #include "win32/Handle.h"
 #include "win32/WideText.h"
 
@@ -26,7 +25,64 @@ constexpr std::array<unsigned, 10> HoldPauses{50, 100, 200, 400, 800, 1000, 1000
 // write: the file has changed since it was last backed up.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// How often a file that another program writes while we read it, or while
+// we save, is read again before the save gives up.
+constexpr int MostRereads = 10;
+
 bool isHeld(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32U) | low; };
+    return {info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+            join(info.nFileSizeHigh, info.nFileSizeLow),
+            static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+}
+
+bool stampOf(HANDLE file, FileStamp& stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) {
+        return false;
+    }
+    stamp = stampOf(info);
+    return true;
+}
+
+// The stamp of the file at `path` now, a zero one for a file that is gone;
+// or the error that kept it from being told. Asking for no more than its
+// attributes, it is never refused for another program's hold.
+DWORD stampNow(const std::wstring& path, FileStamp& stamp)
+{
+    stamp = {};
+    const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    }
+    return stampOf(file.get(), stamp) ? ERROR_SUCCESS : GetLastError();
+}
+
+// The status of the last system call that failed on this thread, beneath
+// its Windows error: what tells a file waiting to be deleted from a file we
+// may not touch. Looked up, not imported: ntdll keeps it as an internal.
+LONG lastNtStatus()
+{
+    using LastStatus = LONG(WINAPI*)();
+    static const auto call = reinterpret_cast<LastStatus>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+    return call != nullptr ? call() : 0;
+}
+
+// Removes a save's temporary file after a failure. One that stays is made
+// plain to see and named, so that the player can delete it.
+void removeTemporary(const std::wstring& temporary, const std::string& path)
+{
+    if (!DeleteFileW(temporary.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        throw TemporaryFileLeft(cannotWriteMessage(path), utf8(temporary));
+    }
+}
 
 std::size_t lastSeparator(const std::wstring& path)
 {
@@ -58,7 +114,7 @@ std::wstring resolvedTarget(const std::wstring& path)
 }
 
 // A new, empty file beside the target, under a name nobody else uses.
-Handle createTemporary(const std::wstring& target, std::wstring& name)
+Handle createTemporary(const std::wstring& target, DWORD access, std::wstring& name)
 {
     const std::size_t separator = lastSeparator(target);
     const std::wstring folder = separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
@@ -70,7 +126,7 @@ Handle createTemporary(const std::wstring& target, std::wstring& name)
         // library's wide printf.
         const std::string number = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
         name.append(L"~").append(base).append(L".").append(wide(number)).append(L".tmp");
-        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr, CREATE_NEW,
+        Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | access, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
@@ -92,15 +148,40 @@ bool writeAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
+// The whole file from its start; `size` is what it is expected to hold.
+bool readAll(HANDLE file, std::uint64_t size, std::string& bytes)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        return false;
+    }
+    // One byte of room beyond the size, so that reading up to the end needs
+    // no regrowth of the buffer.
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(filled + 4096);  // the file grew while we read
+        }
+        const std::size_t room = bytes.size() - filled;
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + filled, room < ChunkSize ? static_cast<DWORD>(room) : ChunkSize, &got,
+                      nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    bytes.resize(filled);
+    return true;
+}
+
 // What a file has of its own that a rename would not carry over: the new
 // file is another file, made with its folder's defaults.
 class FileDetails {
 public:
-    FileDetails() = default;
-    FileDetails(const FileDetails&) = delete;
-    FileDetails& operator=(const FileDetails&) = delete;
-    ~FileDetails() { LocalFree(descriptor_); }
-
     // The attributes, creation time and access rules of the file at `path`:
     // what the administrator granted or denied on the file itself, and
     // whether it takes its folder's rules.
@@ -108,19 +189,17 @@ public:
     {
         takeAttributesOf(data);
         created_ = data.ftCreationTime;
-        if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
-                                  nullptr, &descriptor_) == ERROR_SUCCESS) {
-            SECURITY_DESCRIPTOR_CONTROL control = 0;
-            DWORD revision = 0;
-            protected_ = GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
-                         (control & SE_DACL_PROTECTED) != 0;
-        }
+        rules_ = rulesToCarryOver(accessRulesOf(path));
     }
 
     // Only the attributes, for a new file made after another one.
     void takeAttributesOf(const WIN32_FILE_ATTRIBUTE_DATA& data) { attributes_ = data.dwFileAttributes & KeptAttributes; }
 
-    // Onto the open new file, before it takes the old one's place.
+    // The rights the new file must be opened with to take them.
+    [[nodiscard]] DWORD access() const { return rules_.empty() ? 0 : DWORD{WRITE_DAC | READ_CONTROL}; }
+
+    // Onto the open new file, before it takes the old one's place; false
+    // with the last error set when they cannot be given.
     [[nodiscard]] bool writeTo(HANDLE file) const
     {
         FILE_BASIC_INFO basic{};
@@ -130,53 +209,39 @@ public:
         if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
             return false;
         }
-        // A file system without access rules (FAT) has no list to carry.
-        return dacl_ == nullptr || setAccessRules(file);
+        if (rules_.empty()) {
+            return true;
+        }
+        const DWORD error = setAccessRules(file, rules_);
+        SetLastError(error);
+        return error == ERROR_SUCCESS;
     }
 
 private:
-    [[nodiscard]] bool setAccessRules(HANDLE file) const
-    {
-        if (protected_) {
-            return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                   nullptr, nullptr, dacl_, nullptr) == ERROR_SUCCESS;
-        }
-        // The entries set on the file itself; those it inherits, the system
-        // brings from the folder again.
-        ACL_SIZE_INFORMATION size{};
-        if (!GetAclInformation(dacl_, &size, sizeof size, AclSizeInformation)) {
-            return false;
-        }
-        std::vector<std::byte> room(size.AclBytesInUse);
-        auto* explicitOnly = reinterpret_cast<PACL>(room.data());
-        if (!InitializeAcl(explicitOnly, static_cast<DWORD>(room.size()), ACL_REVISION_DS)) {
-            return false;
-        }
-        for (DWORD index = 0; index < size.AceCount; ++index) {
-            void* entry = nullptr;
-            if (!GetAce(dacl_, index, &entry)) {
-                return false;
-            }
-            const auto* header = static_cast<const ACE_HEADER*>(entry);
-            if ((header->AceFlags & INHERITED_ACE) == 0 &&
-                !AddAce(explicitOnly, ACL_REVISION_DS, MAXDWORD, entry, header->AceSize)) {
-                return false;
-            }
-        }
-        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
-                               nullptr, nullptr, explicitOnly, nullptr) == ERROR_SUCCESS;
-    }
-
     DWORD attributes_ = 0;
     FILETIME created_{};  // zero: the new file's own
-    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-    PACL dacl_ = nullptr;  // inside descriptor_
-    bool protected_ = false;
+    std::wstring rules_;  // as SDDL; empty: the ones it inherits
 };
 
 }  // namespace
 
 void Win32FileSystem::sleepFor(unsigned milliseconds) { Sleep(milliseconds); }
+
+bool Win32FileSystem::isAHold(DWORD error, LONG ntStatus)
+{
+    constexpr LONG StatusDeletePending = static_cast<LONG>(0xC0000056);
+    return isHeld(error) || (error == ERROR_ACCESS_DENIED && ntStatus == StatusDeletePending);
+}
+
+DWORD Win32FileSystem::refusalOf(const std::wstring& target) const
+{
+    const Handle file(CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.valid()) {
+        return ERROR_SHARING_VIOLATION;  // a hold that ended as we asked
+    }
+    const DWORD error = GetLastError();
+    return isAHold(error, lastNtStatus()) ? ERROR_SHARING_VIOLATION : error;
+}
 
 bool Win32FileSystem::isFile(const std::string& path) const
 {
@@ -196,39 +261,31 @@ FileContents Win32FileSystem::read(const std::string& path) const
         return contents;
     }
     contents.status = FileContents::Status::Unreadable;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > contents.bytes.max_size()) {
-        return contents;
-    }
-    // One byte of room beyond the size, so that reading up to the end needs
-    // no regrowth of the buffer.
-    contents.bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == contents.bytes.size()) {
-            contents.bytes.resize(filled + 4096);  // the file grew while we read
-        }
-        const std::size_t room = contents.bytes.size() - filled;
-        DWORD got = 0;
-        if (!ReadFile(file.get(), contents.bytes.data() + filled, room < ChunkSize ? static_cast<DWORD>(room) : ChunkSize,
-                      &got, nullptr)) {
-            contents.bytes.clear();
-            return contents;
-        }
-        if (got == 0) {
+    FileStamp before;
+    // Read again while another program writes it under our hands: the bytes
+    // and the stamp must belong together.
+    for (int attempt = 0; attempt <= MostRereads && stampOf(file.get(), before); ++attempt) {
+        if (before.size > contents.bytes.max_size() - 4096 || !readAll(file.get(), before.size, contents.bytes)) {
             break;
         }
-        filled += got;
+        FileStamp after;
+        if (!stampOf(file.get(), after)) {
+            break;
+        }
+        if (after == before) {
+            contents.stamp = after;
+            contents.status = FileContents::Status::Read;
+            return contents;
+        }
     }
-    contents.bytes.resize(filled);
-    contents.status = FileContents::Status::Read;
+    contents.bytes.clear();
     return contents;
 }
 
-void Win32FileSystem::replace(const std::string& path, std::string_view bytes, const std::string& attributesOf)
+void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
 {
-    // Says whether the system refused access, which a protected folder does.
+    // Says whether the system refused access for want of rights, which a
+    // protected folder does.
     const auto fail = [&path](DWORD error) {
         if (error == ERROR_ACCESS_DENIED) {
             throw AccessDenied(cannotWriteMessage(path));
@@ -260,52 +317,67 @@ void Win32FileSystem::replace(const std::string& path, std::string_view bytes, c
         details.takeAttributesOf(data);
     }
 
-    // Whether we may replace the file at all: a refusal here is the file's
-    // or its folder's access rules, and final. A program that holds the file
-    // open without letting others delete it is waited out.
+    // Whether we may replace the file at all. Another program's hold is
+    // waited out; a refusal for want of rights is final.
     for (;;) {
         const Handle file(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-        const DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
+        DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
         if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) {
             break;
+        }
+        if (error == ERROR_ACCESS_DENIED) {
+            error = refusalOf(target);  // a file waiting to be deleted is held
         }
         if (!isHeld(error) || !waitForAnotherTry()) {
             fail(error);
         }
     }
-    if (failAt(SaveStep::Create)) {
-        fail(ERROR_GEN_FAILURE);
-    }
-    std::wstring temporary;
-    Handle file = createTemporary(target, temporary);
-    if (!file.valid()) {
-        fail(GetLastError());
-    }
-    SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
-    bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
-              FlushFileBuffers(file.get()) && !failAt(SaveStep::Details) && details.writeTo(file.get());
-    ok = file.close() && ok;
-    DWORD error = GetLastError();
-    // The rename, tried again while another program holds the file. We may
-    // delete it and make files beside it, so a refusal now comes from a
-    // handle someone holds open, as a scanner's with full sharing.
-    while (ok) {
-        if (failAt(SaveStep::Replace)) {
-            error = ERROR_SHARING_VIOLATION;
-        } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return;
-        } else {
-            error = GetLastError();
+
+    for (int reread = 0;; ++reread) {
+        // Read after any wait, and edited as it is now.
+        const FileContents now = read(utf8(target));
+        const std::string bytes = edit(now);
+        if (failAt(SaveStep::Create)) {
+            fail(ERROR_GEN_FAILURE);
         }
-        const bool held = isHeld(error) || error == ERROR_ACCESS_DENIED;
-        if (!held || !waitForAnotherTry()) {
-            // A hold that lasts is not a matter of access rights.
-            error = held ? ERROR_SHARING_VIOLATION : error;
-            ok = false;
+        std::wstring temporary;
+        Handle file = createTemporary(target, details.access(), temporary);
+        if (!file.valid()) {
+            fail(GetLastError());
+        }
+        SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
+        bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
+                  FlushFileBuffers(file.get()) && !failAt(SaveStep::Details) && details.writeTo(file.get());
+        DWORD error = GetLastError();
+        ok = file.close() && ok;
+        bool changed = false;
+        // The rename, tried again while another program holds the file.
+        while (ok) {
+            FileStamp stamp;
+            if (failAt(SaveStep::Replace)) {
+                error = ERROR_SHARING_VIOLATION;
+            } else if (error = stampNow(target, stamp); error != ERROR_SUCCESS) {
+                break;
+            } else if (now.status != FileContents::Status::Unreadable && stamp != now.stamp) {
+                changed = true;  // written meanwhile: our bytes are stale
+                break;
+            } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return;
+            } else if (error = GetLastError(); error == ERROR_ACCESS_DENIED) {
+                error = refusalOf(target);  // a scanner's handle, or rights taken away
+            }
+            if (!isHeld(error) || !waitForAnotherTry()) {
+                ok = false;
+            }
+        }
+        removeTemporary(temporary, path);
+        if (!changed) {
+            fail(error);
+        }
+        if (reread == MostRereads) {
+            fail(ERROR_SHARING_VIOLATION);  // it never stood still
         }
     }
-    DeleteFileW(temporary.c_str());
-    fail(error);
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)

@@ -2,6 +2,10 @@
 // and under Wine: every path through the Unicode (W) calls.
 #pragma once
 
+#include <windows.h>
+
+#include <string>
+
 #include "settings/FileSystem.h"
 
 class Win32FileSystem : public FileSystem {
@@ -15,9 +19,22 @@ public:
 
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
-    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) override;
+    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
     void createFolders(const std::string& folder) override;
     [[nodiscard]] std::string fullPath(const std::string& path) const override;
+
+    // Whether a refusal is another program's hold on the file, to be waited
+    // out: a sharing or lock violation, or access denied for a file that is
+    // waiting to be deleted until its last handle closes (NT status
+    // STATUS_DELETE_PENDING). Any other access denied is a matter of rights.
+    [[nodiscard]] static bool isAHold(DWORD error, LONG ntStatus);
+
+protected:
+    // Why the system refused to let the file at `target` be deleted or
+    // replaced, asked by opening it for deletion without sharing:
+    // ERROR_SHARING_VIOLATION for another program's hold (a scanner's handle
+    // with full sharing included), else the error that stands.
+    [[nodiscard]] virtual DWORD refusalOf(const std::wstring& target) const;
 
 private:
     Pause pause_;

@@ -26,16 +26,16 @@ public:
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
         if (unreadable.contains(path) || folders.contains(path)) {
-            return {FileContents::Status::Unreadable, {}};
+            return {FileContents::Status::Unreadable, {}, {}};
         }
         const auto file = files.find(path);
         if (file == files.end()) {
-            return {FileContents::Status::Missing, {}};
+            return {FileContents::Status::Missing, {}, {}};
         }
-        return {FileContents::Status::Read, file->second};
+        return {FileContents::Status::Read, file->second, {}};
     }
 
-    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {}) override
+    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override
     {
         const std::string folder = folderOf(path);
         if (denied.contains(folder)) {
@@ -44,11 +44,12 @@ public:
         if (refuseSaves || missing.contains(folder)) {
             throw SettingsError(cannotWriteMessage(path));
         }
+        std::string bytes = edit(read(path));
         ++saves;
         if (!files.contains(path) && attributes.contains(attributesOf)) {
             attributes[path] = attributes[attributesOf];
         }
-        files[path] = std::string(bytes);
+        files[path] = std::move(bytes);
     }
 
     [[nodiscard]] std::string fullPath(const std::string& path) const override

@@ -251,9 +251,10 @@ void saveTheNextChoice(const Program& program, int checkedRow)
     EXPECT_TRUE(isChecked(control(window, FirstChoiceId + checkedRow))) << "choice " << checkedRow;
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
-    // Well before a hold would be given up on: a save that meets none, and
-    // one that the folder refuses (its copy is made instead), never waits.
-    EXPECT_EQ(program.waitForExit(4000), std::optional<DWORD>(0));
+    // A save that meets no hold, and one that the folder refuses (its copy is
+    // made instead), never waits: it ends well before the 6.5 s that a hold
+    // is waited for, and with ample room for a busy machine.
+    EXPECT_EQ(program.waitForExit(5000), std::optional<DWORD>(0));
 }
 
 void expectSaveRefused(const Program& program)

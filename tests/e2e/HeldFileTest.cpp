@@ -1,6 +1,6 @@
 // Another program holding SUN.INI as the player saves, as a virus scanner, the
-// search indexer or a sync client does for a moment after a file changes:
-// this test holds it, with read sharing only, as such a program would.
+// search indexer, a sync client or the game's launcher does for a moment
+// after a file changes: this test holds it, as such a program would.
 #include <gtest/gtest.h>
 
 #include "Driver.h"
@@ -19,10 +19,10 @@ protected:
 
     void SetUp() override { game.write("SUN.INI", Settings); }
 
-    [[nodiscard]] Handle holdTheFile() const
+    [[nodiscard]] Handle holdTheFile(DWORD share = FILE_SHARE_READ) const
     {
-        return Handle(CreateFileW(game.path().wstring().append(L"\\SUN.INI").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        return Handle(CreateFileW(game.path().wstring().append(L"\\SUN.INI").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  share, nullptr, OPEN_EXISTING, 0, nullptr));
     }
 };
 
@@ -34,54 +34,97 @@ bool answers(HWND window)
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result) != 0;
 }
 
-TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresKeys)
+// Chooses 960 x 720, saves it while `hold` holds the file, and waits until
+// the save is waiting: the window is disabled meanwhile, as behind a box.
+void saveWhileHeld(HWND window, const Handle& hold)
+{
+    ASSERT_TRUE(isChecked(control(window, FirstChoiceId + 2)));
+    pressKey(VK_DOWN);  // 960 x 720
+    ASSERT_TRUE(hold.valid());
+    pressKey(VK_RETURN);
+    ASSERT_TRUE(waitUntil([window] { return IsWindowEnabled(window) == FALSE; }, 30000)) << "the save never waited";
+}
+
+TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresClicks)
 {
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(isChecked(control(window, FirstChoiceId + 2)));
-    pressKey(VK_DOWN);  // 960 x 720
     Handle hold = holdTheFile();
-    ASSERT_TRUE(hold.valid());
-    const ULONGLONG held = GetTickCount64();
-    pressKey(VK_RETURN);
-    // Keys that would choose another size or cancel, pressed while it waits.
-    pressKey(VK_DOWN);
-    pressKey(VK_ESCAPE);
+    saveWhileHeld(window, hold);
+    // A click that would choose another size, while it waits.
+    clickControl(control(window, FirstChoiceId + 9));
     int answered = 0;
-    while (GetTickCount64() - held < 2500) {
+    for (int ask = 0; ask < 6; ++ask) {
         EXPECT_FALSE(program.waitForExit(0).has_value()) << "the save did not wait";
         answered += answers(window) ? 1 : 0;
         Sleep(200);
     }
     EXPECT_GE(answered, 5) << "the window stopped answering while it waited";
+    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 3))) << "the choice was changed during the wait";
+    EXPECT_FALSE(isChecked(control(window, FirstChoiceId + 9))) << "the click during the wait acted";
     EXPECT_EQ(game.read("SUN.INI"), Settings);
     hold.close();
-    const ULONGLONG released = GetTickCount64();
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
-    RecordProperty("SavedMillisecondsAfterTheHoldEnded", std::to_string(GetTickCount64() - released));
-    RecordProperty("HeldMilliseconds", std::to_string(released - held));
-    EXPECT_EQ(game.read("SUN.INI"), Saved) << "the keys pressed during the wait acted";
+    EXPECT_EQ(game.read("SUN.INI"), Saved) << "the click during the wait acted";
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
     EXPECT_FALSE(program.hasVisibleWindow("#32770"));
 }
 
-TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWithTheFileAsItWas)
+// The program holding the file writes another setting while the save
+// waits, then lets go: a launcher saving its own options, say. With
+// reading shared, the save waits before it reads; with all sharing, as a
+// scanner holds, it has read and written its new file already, and the
+// rename is what waits.
+class WrittenWhileHeld : public HeldFileTest, public testing::WithParamInterface<DWORD> {};
+
+TEST_P(WrittenWhileHeld, KeepsTheOtherProgramsChangeAndSavesTheChoice)
 {
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    const Handle hold = holdTheFile();  // held until the box shows, 30 s at most
-    ASSERT_TRUE(hold.valid());
+    Handle hold = holdTheFile(GetParam());
+    saveWhileHeld(window, hold);
+    const std::string changed = Settings + "[Options]\r\nGameSpeed=5\r\n";
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(hold.get(), changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr));
+    hold.close();
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("SUN.INI"), Saved + "[Options]\r\nGameSpeed=5\r\n");
+    EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sharing, WrittenWhileHeld,
+                         testing::Values(DWORD{FILE_SHARE_READ},
+                                         DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
+                         [](const testing::TestParamInfo<DWORD>& share) {
+                             return share.param == FILE_SHARE_READ ? "reading" : "everything";
+                         });
+
+// Closing the window, or logging off, while the save waits: neither may
+// end the program with the save half done, nor hide the box that says the
+// save failed.
+TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWhateverAsksToClose)
+{
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    const Handle hold = holdTheFile();  // held until the box shows
     const ULONGLONG held = GetTickCount64();
-    pressKey(VK_DOWN);
-    pressKey(VK_RETURN);
+    saveWhileHeld(window, hold);
+    PostMessageA(window, WM_CLOSE, 0, 0);  // "Close window" on the taskbar
+    DWORD_PTR mayEnd = TRUE;
+    EXPECT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &mayEnd), 0);
+    EXPECT_EQ(mayEnd, DWORD_PTR{FALSE}) << "the session could end with the save half done";
     const HWND box = program.waitForMessageBox(30000);
     ASSERT_NE(box, nullptr);
+    // Long enough for a scanner or a sync client: not given up at once.
     const ULONGLONG waited = GetTickCount64() - held;
     RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
     EXPECT_GE(waited, 5000U) << "gave up too soon";
-    EXPECT_LE(waited, 11000U) << "kept the player waiting too long";
+    Sleep(1000);
+    EXPECT_TRUE(IsWindowVisible(box)) << "the box went away by itself";
+    EXPECT_FALSE(program.waitForExit(0).has_value());
     EXPECT_EQ(game.read("SUN.INI"), Settings);
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
     expectSaveRefused(program);

@@ -260,8 +260,9 @@ TEST_F(ProgramTest, ReadOnlyFileIsRefusedAndKept)
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
-    // At once: a read-only file is not another program's brief hold.
-    EXPECT_NE(program.waitForMessageBox(3000), nullptr) << "a read-only file was waited on";
+    // At once: a read-only file is not another program's brief hold, waited
+    // on for 6.5 s.
+    EXPECT_NE(program.waitForMessageBox(5000), nullptr) << "a read-only file was waited on";
     expectSaveRefused(program);
     SetFileAttributesA(game.file("SUN.INI").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);

@@ -4,7 +4,10 @@
 
 #include "PlatformFileSystem.h"
 #include "TempFolder.h"
+#include "settings/IniFile.h"
 #include "settings/SettingsError.h"
+
+#include <array>
 
 namespace {
 
@@ -147,6 +150,62 @@ TEST_F(FileSystemContract, SaveInAFolderWithoutWriteAccessIsAccessDenied)
         ADD_FAILURE() << "a read-only file reported as access denied";
     } catch (const SettingsError&) {
     }
+}
+
+// Another program that writes the file while the save waits out its hold
+// (on Windows), or just before the rename: it sets another key, then lets
+// go. Its change must survive, and the chosen size must be saved too.
+class WrittenMeanwhile : public PlatformFileSystem {
+public:
+    WrittenMeanwhile(const TempFolder& folder, std::string bytes)
+#ifdef _WIN32
+        : PlatformFileSystem([](unsigned /*milliseconds*/) {}),
+#else
+        :
+#endif
+          folder_(folder), bytes_(std::move(bytes))
+    {
+    }
+    mutable int reads = 0;
+
+    [[nodiscard]] FileContents read(const std::string& path) const override
+    {
+        ++reads;
+        return PlatformFileSystem::read(path);
+    }
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step != SaveStep::Replace || written_) {
+            return false;
+        }
+        written_ = true;
+        folder_.write("SUN.INI", bytes_);
+#ifdef _WIN32
+        return true;  // it held the file while it wrote
+#else
+        return false;
+#endif
+    }
+
+private:
+    const TempFolder& folder_;
+    std::string bytes_;
+    mutable bool written_ = false;
+};
+
+TEST(SaveOfAFileChangedMeanwhile, KeepsTheOtherChangeAndSavesTheValues)
+{
+    TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
+    folder.write("SUN.INI", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n[Options]\r\nGameSpeed=3\r\n");
+    WrittenMeanwhile files(folder, "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n[Options]\r\nGameSpeed=5\r\n");
+    TIniFile settings(folder.file("SUN.INI"), files);
+    const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", 1024}, {"ScreenHeight", 768}}};
+    settings.writeIntegers("Video", entries);
+    EXPECT_EQ(folder.read("SUN.INI"), "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Options]\r\nGameSpeed=5\r\n");
+    EXPECT_EQ(files.reads, 2) << "read once more after the change, and only then";
+    EXPECT_EQ(folder.names(), Names{"SUN.INI"});
 }
 
 class FailedSave : public testing::TestWithParam<SaveStep> {};

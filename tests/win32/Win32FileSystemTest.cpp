@@ -14,7 +14,9 @@
 #include "filesystem/PlatformFileSystem.h"
 #include "filesystem/TempFolder.h"
 #include "settings/SettingsError.h"
+#include "win32/AccessRules.h"
 #include "win32/Handle.h"
+#include "win32/WideText.h"
 #include "win32/Win32FileSystem.h"
 
 namespace {
@@ -84,20 +86,115 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
     EXPECT_EQ(folder.read("SUN.INI"), "new");
 }
 
+// With full sharing, as a virus scanner holds a file, the save gets as far
+// as the rename, which Windows refuses with access denied while the handle
+// is open: that too is a hold.
 TEST_F(HeldFile, HoldThatEndsInTimeIsWaitedOut)
 {
-    for (const std::size_t pauses : {std::size_t{1}, std::size_t{6}, std::size_t{10}}) {
-        pausesTaken.clear();
-        Handle game = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ);
-        ASSERT_TRUE(game.valid());
-        heldBy = &game;
-        holdPauses = pauses;
-        const std::string bytes = "saved after " + std::to_string(pauses);
-        files.replace(folder.file("SUN.INI"), bytes);
-        EXPECT_EQ(folder.read("SUN.INI"), bytes);
-        EXPECT_EQ(pausesTaken.size(), pauses);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        for (const std::size_t pauses : {std::size_t{1}, std::size_t{6}, std::size_t{10}}) {
+            pausesTaken.clear();
+            Handle game = holdOpen(folder.file("SUN.INI"), share);
+            ASSERT_TRUE(game.valid());
+            heldBy = &game;
+            holdPauses = pauses;
+            const std::string bytes = "saved after " + std::to_string(pauses);
+            files.replace(folder.file("SUN.INI"), bytes);
+            EXPECT_EQ(folder.read("SUN.INI"), bytes);
+            EXPECT_EQ(pausesTaken.size(), pauses) << "sharing " << share;
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+        }
     }
+}
+
+// Rights taken away while the save runs (an administrator's change, a
+// security product): the rename is denied, and opening the file for
+// deletion alone is denied too. That is no hold: it fails at once, as
+// access denied, so that the game's own copy can be made instead.
+class RightsTakenAway : public Win32FileSystem {
+public:
+    RightsTakenAway() : Win32FileSystem(notePause) {}
+
+protected:
+    [[nodiscard]] DWORD refusalOf(const std::wstring& /*target*/) const override { return ERROR_ACCESS_DENIED; }
+};
+
+TEST_F(HeldFile, LastingDenialFailsAtOnceAsAccessDenied)
+{
+    // A handle with full sharing lets the save reach the rename, which
+    // Windows then denies.
+    const Handle scanner = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(scanner.valid());
+    RightsTakenAway denied;
+    EXPECT_THROW(denied.replace(folder.file("SUN.INI"), "new"), AccessDenied);
+    EXPECT_TRUE(pausesTaken.empty()) << "rights that are gone were waited on";
+    EXPECT_EQ(folder.read("SUN.INI"), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+// What tells another program's hold from a want of rights. A file waiting
+// to be deleted answers access denied like a file we may not touch; only
+// the NT status beneath tells them apart (Wine does not show this state).
+TEST(Win32FileSystem, HoldsAreToldFromRights)
+{
+    constexpr LONG DeletePending = static_cast<LONG>(0xC0000056);
+    constexpr LONG Denied = static_cast<LONG>(0xC0000022);
+    struct Case {
+        DWORD error;
+        LONG status;
+        bool hold;
+    };
+    for (const Case& c : {Case{ERROR_SHARING_VIOLATION, 0, true}, Case{ERROR_LOCK_VIOLATION, 0, true},
+                          Case{ERROR_ACCESS_DENIED, DeletePending, true}, Case{ERROR_ACCESS_DENIED, Denied, false},
+                          Case{ERROR_ACCESS_DENIED, 0, false}, Case{ERROR_WRITE_PROTECT, DeletePending, false}}) {
+        EXPECT_EQ(Win32FileSystem::isAHold(c.error, c.status), c.hold) << c.error << " " << std::hex << c.status;
+    }
+}
+
+// A save's temporary file that cannot be removed after a failure (another
+// program opened it as soon as it was written, and every rename met a hold)
+// is named, and no longer hidden.
+class TemporaryHeldOnFailure : public Win32FileSystem {
+public:
+    explicit TemporaryHeldOnFailure(const TempFolder& folder) : Win32FileSystem(notePause), folder_(folder) {}
+    mutable Handle holder{INVALID_HANDLE_VALUE};
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step != SaveStep::Replace) {
+            return false;
+        }
+        for (const std::string& name : folder_.names()) {
+            if (name != "SUN.INI" && !holder.valid()) {
+                holder = Handle(CreateFileA(folder_.file(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                            nullptr));
+            }
+        }
+        return true;
+    }
+
+private:
+    const TempFolder& folder_;
+};
+
+TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
+{
+    TemporaryHeldOnFailure held(folder);
+    try {
+        held.replace(folder.file("SUN.INI"), "new");
+        ADD_FAILURE() << "the save went through";
+    } catch (const TemporaryFileLeft& error) {
+        ASSERT_TRUE(held.holder.valid());
+        EXPECT_EQ(folder.names().size(), 2U);
+        EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
+        const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
+        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U);
+        held.holder.close();
+        DeleteFileW(wide(error.temporary()).c_str());
+    }
+    EXPECT_EQ(folder.read("SUN.INI"), "old");
 }
 
 // Each try of the rename, made to meet a hold: any that comes while pauses
@@ -184,44 +281,79 @@ bool setUsersModify(const std::string& path)
     return set;
 }
 
-// Attributes are kept by Wine too. A creation time and access rules are
-// checked where the system keeps them at all (Windows; Wine keeps neither).
-TEST(Win32FileSystem, SaveKeepsTheFilesAttributesCreationTimeAndAccessRules)
+// Attributes are kept by Wine too; it keeps hidden and system, not "not
+// indexed".
+TEST(Win32FileSystem, SaveKeepsTheFilesAttributes)
 {
     TempFolder folder;
     folder.write("SUN.INI", "old");
     const std::string file = folder.file("SUN.INI");
     constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     ASSERT_TRUE(SetFileAttributesA(file.c_str(), Kept));
-    const FILETIME longAgo{0x12345000U, 0x01C00000U};  // in 1999
-    {
-        const Handle handle(CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-        SetFileTime(handle.get(), &longAgo, nullptr, nullptr);
-    }
-    // Wine keeps hidden and system, not "not indexed".
     const DWORD attributesBefore = GetFileAttributesA(file.c_str()) & Kept;
     ASSERT_EQ(attributesBefore & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
               DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM});
-    const bool keepsCreationTime = creationTime(file) == longAgo;
-    const bool keepsAccessRules = setUsersModify(file) && accessRules(file).find("BU") != std::string::npos;
-    const std::string rulesBefore = accessRules(file);
-
     Win32FileSystem files;
     files.replace(file, "new");
     EXPECT_EQ(folder.read("SUN.INI"), "new");
     EXPECT_EQ(GetFileAttributesA(file.c_str()) & (Kept | FILE_ATTRIBUTE_ARCHIVE),
               attributesBefore | FILE_ATTRIBUTE_ARCHIVE)
         << "hidden, system and not indexed as before, and archived as changed";
-    if (keepsCreationTime) {
-        EXPECT_TRUE(creationTime(file) == longAgo);
-    }
-    if (keepsAccessRules) {
-        EXPECT_EQ(accessRules(file), rulesBefore);
-    }
-    RecordProperty("KeepsCreationTime", keepsCreationTime ? "yes" : "no");
-    RecordProperty("KeepsAccessRules", keepsAccessRules ? "yes" : "no");
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(Win32FileSystem, SaveKeepsTheFilesCreationTime)
+{
+    TempFolder folder;
+    folder.write("SUN.INI", "old");
+    const std::string file = folder.file("SUN.INI");
+    const FILETIME longAgo{0x12345000U, 0x01C00000U};  // in 1999
+    {
+        const Handle handle(CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+        SetFileTime(handle.get(), &longAgo, nullptr, nullptr);
+    }
+    if (!(creationTime(file) == longAgo)) {
+        GTEST_SKIP() << "this system keeps no creation time of a file's own (Wine takes it from Linux)";
+    }
+    Win32FileSystem files;
+    files.replace(file, "new");
+    EXPECT_TRUE(creationTime(file) == longAgo);
+}
+
+TEST(Win32FileSystem, SaveKeepsTheFilesOwnAccessRules)
+{
+    TempFolder folder;
+    folder.write("SUN.INI", "old");
+    const std::string file = folder.file("SUN.INI");
+    if (!setUsersModify(file) || accessRules(file).find("BU") == std::string::npos) {
+        GTEST_SKIP() << "this system keeps no access rules set on a file (Wine derives them from Linux's modes)";
+    }
+    const std::string rulesBefore = accessRules(file);
+    Win32FileSystem files;
+    files.replace(file, "new");
+    EXPECT_EQ(accessRules(file), rulesBefore);
+}
+
+// What a save gives its new file of the old one's access rules, as text.
+TEST(Win32FileSystem, OnlyTheFilesOwnRulesAreCarriedOver)
+{
+    struct Case {
+        const wchar_t* rules;
+        const wchar_t* carried;
+    };
+    for (const Case& c : {
+             // The entries set on the file itself; the folder's come again.
+             Case{L"D:(A;ID;FA;;;SY)(A;;0x1301bf;;;BU)", L"D:(A;;0x1301bf;;;BU)"},
+             // Only the folder's: the new file inherits them anyway, and the
+             // save asks for no right to change its rules.
+             Case{L"D:AI(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)", L""},
+             // Protected from the folder's: the whole list.
+             Case{L"D:PAI(A;;FA;;;SY)(A;;0x1301bf;;;BU)", L"D:PAI(A;;FA;;;SY)(A;;0x1301bf;;;BU)"},
+             Case{L"", L""},
+         }) {
+        EXPECT_EQ(rulesToCarryOver(c.rules), c.carried) << utf8(c.rules);
+    }
 }
 
 // Under Wine a Linux symbolic link looks like a plain file; Windows' own

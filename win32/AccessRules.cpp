@@ -1,0 +1,122 @@
+#include "win32/AccessRules.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct LocalFreer {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+using Descriptor = std::unique_ptr<void, LocalFreer>;
+
+Descriptor descriptorFrom(const std::wstring& sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        return nullptr;
+    }
+    return Descriptor(descriptor);
+}
+
+std::wstring sddlOf(PSECURITY_DESCRIPTOR descriptor)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr)) {
+        return {};
+    }
+    const std::unique_ptr<wchar_t, LocalFreer> owned(text);
+    return text;
+}
+
+// The descriptor's list, and whether it is protected from inheritance;
+// nullptr for a descriptor without one, or with a null list (no rules).
+PACL listOf(PSECURITY_DESCRIPTOR descriptor, bool& isProtected)
+{
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present ||
+        !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+        return nullptr;
+    }
+    isProtected = (control & SE_DACL_PROTECTED) != 0;
+    return list;
+}
+
+}  // namespace
+
+std::wstring accessRulesOf(const std::wstring& path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL list = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        return {};
+    }
+    const Descriptor owned(descriptor);
+    return list == nullptr ? std::wstring() : sddlOf(descriptor);
+}
+
+std::wstring rulesToCarryOver(const std::wstring& sddl)
+{
+    const Descriptor descriptor = sddl.empty() ? nullptr : descriptorFrom(sddl);
+    bool isProtected = false;
+    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
+    if (list == nullptr) {
+        return {};
+    }
+    if (isProtected) {
+        return sddl;
+    }
+    ACL_SIZE_INFORMATION size{};
+    if (!GetAclInformation(list, &size, sizeof size, AclSizeInformation)) {
+        return {};
+    }
+    std::vector<std::byte> room(size.AclBytesInUse);
+    auto* explicitOnly = reinterpret_cast<PACL>(room.data());
+    if (!InitializeAcl(explicitOnly, static_cast<DWORD>(room.size()), ACL_REVISION_DS)) {
+        return {};
+    }
+    for (DWORD index = 0; index < size.AceCount; ++index) {
+        void* entry = nullptr;
+        if (!GetAce(list, index, &entry)) {
+            return {};
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if ((header->AceFlags & INHERITED_ACE) == 0 &&
+            !AddAce(explicitOnly, ACL_REVISION_DS, MAXDWORD, entry, header->AceSize)) {
+            return {};
+        }
+    }
+    if (explicitOnly->AceCount == 0) {
+        return {};
+    }
+    SECURITY_DESCRIPTOR result{};
+    if (!InitializeSecurityDescriptor(&result, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&result, TRUE, explicitOnly, FALSE)) {
+        return {};
+    }
+    return sddlOf(&result);
+}
+
+DWORD setAccessRules(HANDLE file, const std::wstring& sddl)
+{
+    const Descriptor descriptor = descriptorFrom(sddl);
+    bool isProtected = false;
+    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
+    if (list == nullptr) {
+        return ERROR_INVALID_SECURITY_DESCR;
+    }
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, list, nullptr);
+}
