@@ -332,6 +332,7 @@ std::wstring tipOf(const Program& program, HWND control)
     // gives only the caption the system keeps, and a tip has none.
     wchar_t text[4096] = {};
     SendMessageW(tip, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+    moveMouse({0, 0});  // away again, so that no tip is up for what follows
     return text;
 }
 

@@ -305,10 +305,6 @@ TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
     EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
 }
 
-// Each label stands at the layout's place and holds its whole text: as wide
-// as the text's advance and every pixel of its ink, whatever face the system
-// gives for the one designed with (scripts/in-plain-prefix runs this where
-// Wine's own fonts are missing).
 // A label at its designed place, as large as its text and every pixel of
 // its ink, whatever face stands in for its font.
 void expectHoldsItsText(HWND window, HWND label, const LabelFont& font, const RECT& designed, int dpi)
@@ -331,6 +327,10 @@ void expectHoldsItsText(HWND window, HWND label, const LabelFont& font, const RE
     EXPECT_LE(place.right, clientRect(window).right) << "it runs past the window's edge";
 }
 
+// Each label stands at the layout's place and holds its whole text: as wide
+// as the text's advance and every pixel of its ink, whatever face the system
+// gives for the one designed with (scripts/in-plain-prefix runs this where
+// Wine's own fonts are missing).
 class LabelInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
 
 TEST_P(LabelInkTest, EveryLabelHoldsItsText)

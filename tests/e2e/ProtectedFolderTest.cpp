@@ -102,7 +102,6 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheWritableOriginalIsEdited)
     EXPECT_FALSE(std::filesystem::exists(copyFolder));
 }
 
-// A read-only file is refused on purpose, not for want of access: no copy.
 TEST_F(ProtectedFolderTest, WithoutCopyTheTipNamesTheOriginalAndWhereTheCopyWouldGo)
 {
     std::filesystem::remove(copyFolder / "SUN.INI");
@@ -120,6 +119,7 @@ TEST_F(ProtectedFolderTest, WithoutCopyTheTipNamesTheOriginalAndWhereTheCopyWoul
     EXPECT_EQ(game.read("SUN.INI"), Original);
 }
 
+// A read-only file is refused on purpose, not for want of access: no copy.
 TEST_F(ProtectedFolderTest, ReadOnlyOriginalIsRefusedAndNoCopyIsMade)
 {
     std::filesystem::remove_all(copyFolder);

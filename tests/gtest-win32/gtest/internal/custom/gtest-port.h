@@ -3,7 +3,15 @@
 // which GoogleTest's Notification needs; this one waits on a Windows event.
 #pragma once
 
+#ifndef NOMINMAX
+#define NOMINMAX  // GoogleTest uses std::min and std::max
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+
+#include <cstdlib>
 
 #define GTEST_HAS_NOTIFICATION_ 1
 
@@ -11,7 +19,12 @@ namespace testing::internal {
 
 class Notification {
 public:
-    Notification() : event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    Notification() : event_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        if (event_ == nullptr) {
+            std::abort();  // a notification that can never come would hang the test
+        }
+    }
     Notification(const Notification&) = delete;
     Notification& operator=(const Notification&) = delete;
     ~Notification() { CloseHandle(event_); }
