@@ -5,6 +5,10 @@
 //   with the old values cut out, the new ones put in their place, and at most
 //   one block of new lines (section header and keys) added;
 // - the output is never shorter than the input minus the old values.
+// And over the renderer's list of sizes, for any bytes and any of the ten
+// sizes: the edited file allows, as the renderer reads it, the size and all
+// that it allowed before, and every line but the edited or added one is kept
+// byte for byte.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +17,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
+#include "settings/RendererList.h"
 
 namespace {
 
@@ -85,6 +91,53 @@ bool onlyNewLines(std::string block)
 
 }  // namespace
 
+std::vector<std::string_view> linesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, newline + 1 - start));
+        start = newline + 1;
+    }
+}
+
+void checkRendererEdit(std::string_view input, const TResolution& size)
+{
+    const std::optional<renderer::AllowedSizes> set = renderer::setIn(input);
+    const renderer::AllowedSizes before = set.value_or(renderer::defaultSizes());
+    std::string edited;
+    if (const std::optional<std::string> added = renderer::withSizeAdded(input, size)) {
+        edited = *added;
+        // One line changed, all others byte for byte.
+        const std::vector<std::string_view> old = linesOf(input);
+        const std::vector<std::string_view> now = linesOf(edited);
+        CHECK(old.size() == now.size());
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            changed += old[i] != now[i] ? 1 : 0;
+        }
+        CHECK(changed == 1);
+    } else if (!set) {
+        edited = renderer::withLineAdded(input, before, size);
+        CHECK(edited.compare(0, input.size(), input) == 0);  // a line added after all the others
+        CHECK(linesOf(edited.substr(input.size())).size() <= 3);
+    } else {
+        CHECK(set->listsExplicitly(size));  // listed already: nothing to write
+        edited = input;
+    }
+    const std::optional<renderer::AllowedSizes> after = renderer::setIn(edited);
+    CHECK(after.has_value());
+    CHECK(after->listsExplicitly(size));
+    CHECK(!before.native || after->native);
+    for (const auto& listed : before.sizes) {
+        CHECK(after->sizes.contains(listed));
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::int32_t width = 0;
@@ -149,5 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CHECK(placed);
     CHECK((added == 0) == (oldWidth.has_value() && oldHeight.has_value()));
+    checkRendererEdit(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
     return 0;
 }
