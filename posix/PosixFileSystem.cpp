@@ -244,6 +244,20 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
     }
 }
 
+bool PosixFileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+std::vector<std::string> PosixFileSystem::fileNamesIn(const std::string& folder) const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
 void PosixFileSystem::createFolders(const std::string& folder)
 {
     std::error_code error;

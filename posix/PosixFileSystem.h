@@ -9,6 +9,8 @@ public:
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
     void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
+    bool remove(const std::string& path) override;
+    [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override;
     void createFolders(const std::string& folder) override;
     [[nodiscard]] std::string fullPath(const std::string& path) const override;
 };

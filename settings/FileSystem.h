@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Which file was read, how long it was and when it was last written: what
 // tells a file that anyone has written since, or put another file in its
@@ -75,6 +76,17 @@ public:
     {
         edit(path, [bytes](const FileContents& /*now*/) { return std::string(bytes); }, attributesOf);
     }
+
+    // Removes the file; false when it is still there.
+    virtual bool remove(const std::string& path) = 0;
+
+    // The names of the files in the folder, not of its folders; none for a
+    // folder that does not exist.
+    [[nodiscard]] virtual std::vector<std::string> fileNamesIn(const std::string& folder) const = 0;
+
+    // The product name that a program or library names in its version
+    // resource; empty when it names none, or the system keeps no such thing.
+    [[nodiscard]] virtual std::string productNameOf(const std::string& /*path*/) const { return {}; }
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

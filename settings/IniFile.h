@@ -1,11 +1,6 @@
 // The game's settings file, read and written on every call (nothing is
-// cached), so what it reports is what the file holds now.
-//
-// A file in a folder that Windows protects may have a per-user copy, which
-// the game then uses instead (see VirtualStore.h). While that copy exists, it
-// is the file that is read and written. While it does not, the original is;
-// and when the system refuses access to the original, the save goes to the
-// copy, created with its folders, as the game's own next save would do.
+// cached), so what it reports is what the file holds now; where the game
+// keeps its own copy of it, that copy (see GameFile.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +10,7 @@
 #include <string_view>
 
 #include "settings/FileSystem.h"
+#include "settings/GameFile.h"
 
 struct IntegerEntry {
     std::string_view key;
@@ -24,17 +20,19 @@ struct IntegerEntry {
 class TIniFile {
 public:
     TIniFile(std::string path, FileSystem& files, std::optional<std::string> virtualCopy = std::nullopt)
-        : path_(std::move(path)), virtualCopy_(std::move(virtualCopy)), files_(files)
+        : file_(std::move(path), std::move(virtualCopy), files)
     {
     }
 
     // The file that reads and writes go to now: the game's copy while it
     // exists, else the original.
-    [[nodiscard]] const std::string& path() const;
+    [[nodiscard]] const std::string& path() const { return file_.path(); }
+    // The file at its own place, whether or not the game uses a copy.
+    [[nodiscard]] const std::string& originalPath() const { return file_.originalPath(); }
 
     // Where the game's own copy of the file is or would be, for a file in a
     // protected folder; nullopt elsewhere.
-    [[nodiscard]] const std::optional<std::string>& virtualCopy() const { return virtualCopy_; }
+    [[nodiscard]] const std::optional<std::string>& virtualCopy() const { return file_.virtualCopy(); }
 
     // Never fails: a missing file, section or key, or a value that is not a
     // number, gives the fallback.
@@ -52,7 +50,5 @@ public:
     }
 
 private:
-    std::string path_;
-    std::optional<std::string> virtualCopy_;
-    FileSystem& files_;
+    GameFile file_;
 };

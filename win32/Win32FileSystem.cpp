@@ -9,6 +9,7 @@
 #include "settings/SettingsError.h"
 #include "win32/AccessRules.h"
 #include "win32/Handle.h"
+#include "win32/VersionInfo.h"
 #include "win32/WideText.h"
 
 namespace {
@@ -378,6 +379,35 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
             fail(ERROR_SHARING_VIOLATION);  // it never stood still
         }
     }
+}
+
+bool Win32FileSystem::remove(const std::string& path)
+{
+    return DeleteFileW(wide(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<std::string> Win32FileSystem::fileNamesIn(const std::string& folder) const
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    // Every name is matched by the caller: a pattern would match short 8.3
+    // names too.
+    const HANDLE search = FindFirstFileW((wide(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(utf8(found.cFileName));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::string Win32FileSystem::productNameOf(const std::string& path) const
+{
+    return productNameInVersionOf(wide(path));
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)

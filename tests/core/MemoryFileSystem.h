@@ -17,6 +17,7 @@ public:
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
     std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
+    std::map<std::string, std::string> productNames;  // of programs and libraries
     bool refuseSaves = false;          // every save fails, though not for access
     std::string currentFolder = "C:\\Current";  // where relative paths start
     int saves = 0;
@@ -50,6 +51,29 @@ public:
             attributes[path] = attributes[attributesOf];
         }
         files[path] = std::move(bytes);
+    }
+
+    bool remove(const std::string& path) override
+    {
+        files.erase(path);
+        return true;
+    }
+
+    [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override
+    {
+        std::vector<std::string> names;
+        for (const auto& [path, bytes] : files) {
+            if (folderOf(path) == folder) {
+                names.push_back(path.substr(folder.size() + 1));
+            }
+        }
+        return names;
+    }
+
+    [[nodiscard]] std::string productNameOf(const std::string& path) const override
+    {
+        const auto found = productNames.find(path);
+        return found == productNames.end() ? std::string() : found->second;
     }
 
     [[nodiscard]] std::string fullPath(const std::string& path) const override

@@ -1,0 +1,39 @@
+#include "settings/GameFile.h"
+
+#include "settings/SettingsError.h"
+#include "settings/VirtualStore.h"
+
+const std::string& GameFile::path() const
+{
+    return virtualCopy_ && files_->isFile(*virtualCopy_) ? *virtualCopy_ : path_;
+}
+
+GameFile::Saved GameFile::edit(const Edit& edit)
+{
+    const std::string target = path();
+    bool created = false;
+    try {
+        files_->edit(target, [&](const FileContents& now) {
+            created = now.status == FileContents::Status::Missing;
+            return edit(now);
+        });
+        return {target, created};
+    } catch (const AccessDenied&) {
+        if (!virtualCopy_ || target == *virtualCopy_) {
+            throw;
+        }
+    }
+    // The whole original, edited, where the game will look, with the
+    // original's attributes (a hidden file stays hidden). Should the game
+    // have made its copy meanwhile, that copy is what it reads.
+    const std::string& copy = *virtualCopy_;
+    files_->createFolders(folderOf(copy));
+    files_->edit(
+        copy,
+        [&](const FileContents& now) {
+            created = now.status == FileContents::Status::Missing;
+            return edit(created ? files_->read(target) : now);
+        },
+        target);
+    return {copy, created};
+}

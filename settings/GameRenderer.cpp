@@ -1,0 +1,150 @@
+#include "settings/GameRenderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "settings/SettingsError.h"
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), lower);
+    return text;
+}
+
+// The renderer's own config files in a game's folder: DDrawCompat.ini, and
+// DDrawCompat-NAME.ini and DDrawCompatOverlay-NAME.ini for the process NAME.
+bool isRendererFile(const std::string& name)
+{
+    const std::string lower = lowered(name);
+    const auto named = [&lower](std::string_view prefix) {
+        return lower.size() > prefix.size() + 4 && lower.starts_with(prefix) && lower.ends_with(".ini");
+    };
+    return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
+}
+
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    const char separator = folder.find('\\') != std::string::npos || folder.find('/') == std::string::npos ? '\\' : '/';
+    return folder + separator + name;
+}
+
+}  // namespace
+
+std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, FileSystem& files,
+                                             const VirtualStore& store, const RendererPlaces& places)
+{
+    // The names as the game sees the folder: its own files and the game's
+    // copies, merged.
+    std::vector<std::string> names;
+    const std::optional<std::string> copyOfAFile = virtualStoreCopyOf(inFolder(gameFolder, "x"), store);
+    std::vector<std::string> listed = files.fileNamesIn(gameFolder);
+    if (copyOfAFile) {
+        const std::vector<std::string> copies = files.fileNamesIn(folderOf(*copyOfAFile));
+        listed.insert(listed.end(), copies.begin(), copies.end());
+    }
+    for (const std::string& name : listed) {
+        const bool seen = std::any_of(names.begin(), names.end(),
+                                      [&](const std::string& known) { return lowered(known) == lowered(name); });
+        if (isRendererFile(name) && !seen) {
+            names.push_back(name);
+        }
+    }
+    const bool hasLibrary = files.productNameOf(inFolder(gameFolder, "ddraw.dll")).starts_with("DDrawCompat");
+    if (names.empty() && !hasLibrary) {
+        return std::nullopt;
+    }
+    // The folder's DDrawCompat.ini first, as it is spelled there.
+    const auto folderFile =
+        std::find_if(names.begin(), names.end(), [](const std::string& name) { return lowered(name) == "ddrawcompat.ini"; });
+    if (folderFile == names.end()) {
+        names.insert(names.begin(), "DDrawCompat.ini");
+    } else {
+        std::rotate(names.begin(), folderFile, folderFile + 1);
+    }
+    std::vector<GameFile> folderFiles;
+    for (const std::string& name : names) {
+        const std::string path = inFolder(gameFolder, name);
+        folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
+    }
+    // What a process reads before the folder's files. The game reads the
+    // machine's file through its own copy, if it has one.
+    const GameFile machine(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files);
+    const std::array<std::string, 2> outside{machine.read().bytes, files.read(places.userFile).bytes};
+    const std::array<std::string_view, 2> texts{outside[0], outside[1]};
+    return GameRenderer(files, std::move(folderFiles), renderer::allowedBy(texts));
+}
+
+std::optional<std::string> GameRenderer::edited(std::size_t index, const FileContents& now,
+                                                const TResolution& size) const
+{
+    if (now.status == FileContents::Status::Unreadable) {
+        throw SettingsError(cannotWriteMessage(folderFiles_[index].path()));
+    }
+    if (std::optional<std::string> added = renderer::withSizeAdded(now.bytes, size)) {
+        return added;
+    }
+    // The folder's own file, where it sets no list: a process without a file
+    // of its own would get the list from elsewhere.
+    if (index == 0 && !renderer::setIn(now.bytes) && !inherited_.listsExplicitly(size)) {
+        return renderer::withLineAdded(now.bytes, inherited_, size);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> GameRenderer::filesToChange(const TResolution& size) const
+{
+    std::vector<std::string> paths;
+    for (std::size_t index = 0; index < folderFiles_.size(); ++index) {
+        const FileContents now = folderFiles_[index].read();
+        if (now.status == FileContents::Status::Unreadable || edited(index, now, size)) {
+            paths.push_back(folderFiles_[index].path());
+        }
+    }
+    return paths;
+}
+
+void GameRenderer::allow(const TResolution& size)
+{
+    struct Done {
+        GameFile::Saved saved;
+        std::string before;
+        std::string after;
+    };
+    std::vector<Done> done;
+    try {
+        for (std::size_t index = 0; index < folderFiles_.size(); ++index) {
+            if (const FileContents now = folderFiles_[index].read();
+                now.status != FileContents::Status::Unreadable && !edited(index, now, size)) {
+                continue;  // lists the size already: not written at all
+            }
+            std::string before;
+            std::string after;
+            const GameFile::Saved saved = folderFiles_[index].edit([&](const FileContents& now) {
+                before = now.bytes;
+                after = edited(index, now, size).value_or(now.bytes);
+                return after;
+            });
+            done.push_back({saved, std::move(before), std::move(after)});
+        }
+    } catch (const SettingsError&) {
+        // Each file saved before as it was, unless another program has
+        // written it since; as well as can be, the failure is what counts.
+        for (auto step = done.rbegin(); step != done.rend(); ++step) {
+            try {
+                if (step->saved.created && files_->read(step->saved.path).bytes == step->after) {
+                    files_->remove(step->saved.path);
+                } else if (!step->saved.created) {
+                    files_->edit(step->saved.path, [&](const FileContents& now) {
+                        return now.bytes == step->after ? step->before : now.bytes;
+                    });
+                }
+            } catch (const SettingsError&) {
+            }
+        }
+        throw;
+    }
+}

@@ -1,0 +1,60 @@
+// The renderer that the game's Steam release ships in the game's folder: a
+// replacement ddraw.dll (DDrawCompat) that lets the game switch only to the
+// sizes its config files list (see RendererList.h). A save lets it use the
+// chosen size too, changing in those files only what a player would change
+// by hand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/FileSystem.h"
+#include "settings/GameFile.h"
+#include "settings/RendererList.h"
+#include "settings/Resolutions.h"
+#include "settings/VirtualStore.h"
+
+// The renderer's files outside the game's folder, which it reads before the
+// folder's own. Only read, never written.
+struct RendererPlaces {
+    std::string machineFile;  // %PROGRAMDATA%\DDrawCompat\DDrawCompat.ini
+    std::string userFile;     // %LOCALAPPDATA%\DDrawCompat\DDrawCompat.ini
+};
+
+class GameRenderer {
+public:
+    // The renderer of the game whose folder is `gameFolder` (a full path),
+    // as the game sees the folder: with the game's copies of its files where
+    // it has them. nullopt where the folder holds no renderer: no ddraw.dll
+    // that names DDrawCompat as its product, and none of its config files.
+    static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
+                                          const VirtualStore& store, const RendererPlaces& places);
+
+    // The files that a save of `size` changes, as it would write them (the
+    // game's copy where the game reads one).
+    [[nodiscard]] std::vector<std::string> filesToChange(const TResolution& size) const;
+
+    // Lets every process of the game's folder use `size`. For each of the
+    // folder's files whose list lacks it, the size is added to its list; the
+    // folder's DDrawCompat.ini, where it sets no list of its own, gets one
+    // line with the list that a process would get elsewhere and the size.
+    // All or nothing: when a file cannot be saved, those saved before get
+    // their old bytes back, and the SettingsError is thrown on.
+    void allow(const TResolution& size);
+
+private:
+    GameRenderer(FileSystem& files, std::vector<GameFile> folderFiles, renderer::AllowedSizes inherited)
+        : files_(&files), folderFiles_(std::move(folderFiles)), inherited_(std::move(inherited))
+    {
+    }
+
+    // The bytes that make `now` allow `size`, for the file at `index`;
+    // nullopt when it needs no change.
+    [[nodiscard]] std::optional<std::string> edited(std::size_t index, const FileContents& now,
+                                                    const TResolution& size) const;
+
+    FileSystem* files_;
+    std::vector<GameFile> folderFiles_;  // the folder's DDrawCompat.ini first, there or not
+    renderer::AllowedSizes inherited_;   // what a process gets where the folder sets nothing
+};

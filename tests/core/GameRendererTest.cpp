@@ -1,0 +1,108 @@
+// Which of the renderer's files a save changes, and how, in a game folder
+// held in memory; the files' own bytes are RendererListTest's.
+#include <gtest/gtest.h>
+
+#include "MemoryFileSystem.h"
+#include "settings/GameRenderer.h"
+#include "settings/SettingsError.h"
+
+namespace {
+
+constexpr TResolution Chosen{1280, 1024};
+const std::string Shipped = "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600   # as shipped\r\n";
+const std::string ShippedWithChosen =
+    "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 1280x1024   # as shipped\r\n";
+const std::string AddedLine = "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1280x1024\r\n";
+
+const VirtualStore Store{{"C:\\Program Files (x86)", "C:\\ProgramData"}, "C:\\Users\\Ann\\AppData\\Local\\VirtualStore"};
+const RendererPlaces Places{"C:\\ProgramData\\DDrawCompat\\DDrawCompat.ini",
+                            "C:\\Users\\Ann\\AppData\\Local\\DDrawCompat\\DDrawCompat.ini"};
+
+class GameRendererTest : public testing::Test {
+protected:
+    MemoryFileSystem files;
+    const std::string game = "C:\\Games\\TS";
+
+    void SetUp() override { files.files[game + "\\SUN.INI"] = "[Video]\r\n"; }
+    std::string& file(const std::string& name) { return files.files[game + "\\" + name]; }
+    std::optional<GameRenderer> renderer() { return GameRenderer::in(game, files, Store, Places); }
+};
+
+TEST_F(GameRendererTest, FolderWithoutTheRendererIsLeftAlone)
+{
+    files.files[game + "\\ddraw.dll"] = "another renderer";
+    files.productNames[game + "\\ddraw.dll"] = "cnc-ddraw";
+    EXPECT_FALSE(renderer().has_value());
+}
+
+TEST_F(GameRendererTest, SteamReleasesFileGetsTheSize)
+{
+    file("DDrawCompat.ini") = Shipped;
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat.ini"});
+    found->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), ShippedWithChosen);
+    EXPECT_EQ(files.saves, 1);
+    // A size listed already: no file is written.
+    found->allow({800, 600});
+    EXPECT_TRUE(found->filesToChange({800, 600}).empty());
+    EXPECT_EQ(files.saves, 1);
+}
+
+TEST_F(GameRendererTest, EveryFileThatSetsAListGetsTheSize)
+{
+    file("ddrawcompat.ini") = "CpuAffinity = 1\r\n";  // sets no list: the user's applies
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
+    file("DDrawCompatOverlay-game.ini") = "SupportedResolutions = default\n";
+    file("DDrawCompat-other.ini") = "CpuAffinity = 2\n";  // takes the folder's
+    files.files[Places.userFile] = "SupportedResolutions = 1600x1200\r\n";
+    files.files[Places.machineFile] = "SupportedResolutions = 1280x1024\r\n";  // the user's wins
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("ddrawcompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 1600x1200, 1280x1024\r\n");
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
+              "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompat-other.ini"), "CpuAffinity = 2\n");
+    EXPECT_EQ(files.files[Places.userFile], "SupportedResolutions = 1600x1200\r\n");
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini")) << "a second folder file was made";
+}
+
+TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
+{
+    files.files[game + "\\ddraw.dll"] = "MZ";
+    files.productNames[game + "\\ddraw.dll"] = "DDrawCompat";
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), AddedLine);
+    // Where the user's list has the size, a process gets it without a line.
+    files.files.erase(game + "\\DDrawCompat.ini");
+    files.files[Places.userFile] = "SupportedResolutions = 1280x1024";
+    renderer()->allow(Chosen);
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
+}
+
+TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
+{
+    file("DDrawCompat.ini") = Shipped;
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
+    files.unreadable.insert(game + "\\DDrawCompat-game.ini");
+    EXPECT_THROW(renderer()->allow(Chosen), SettingsError);
+    EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
+}
+
+TEST_F(GameRendererTest, ProtectedFolderIsEditedInTheGamesCopies)
+{
+    const std::string protectedGame = "C:\\Program Files (x86)\\TS";
+    const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
+    files.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+    files.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";  // only the copy
+    files.denied.insert(protectedGame);
+    auto found = GameRenderer::in(protectedGame, files, Store, Places);
+    ASSERT_TRUE(found.has_value());
+    found->allow(Chosen);
+    EXPECT_EQ(files.files[protectedGame + "\\DDrawCompat.ini"], Shipped);
+    EXPECT_EQ(files.files[copies + "\\DDrawCompat.ini"], ShippedWithChosen);
+    EXPECT_EQ(files.files[copies + "\\DDrawCompat-game.ini"], "SupportedResolutions = 800x600, 1280x1024\n");
+}
+
+}  // namespace
