@@ -4,7 +4,8 @@
 Both are our own: a blocky "OSTREL" word mark in the window's title blue, and
 a small monitor whose bars run from green to red like the resolution choices,
 at 16, 32 and 48 pixels in 16 and 256 colours, and at 16 to 256 pixels in
-full colour (the 256-pixel one PNG-compressed, as Windows takes it).
+full colour (from 40 pixels up PNG-compressed, which Windows reads since
+Vista at any size: a third of the program's bytes would otherwise be icon).
 Run it again after changing the drawing; the output is deterministic.
 """
 import struct
@@ -134,7 +135,7 @@ def icon_image_32(size):
 
 
 def png_rgba(img):
-    """A PNG of the picture, as Windows takes it for 256-pixel icons."""
+    """A PNG of the picture, as Windows takes it in icons."""
     size = len(img)
     raw = b"".join(b"\0" + b"".join(bytes((*c, 255)) if c else b"\0\0\0\0" for c in row) for row in img)
 
@@ -148,8 +149,8 @@ def png_rgba(img):
 
 def icon():
     images = [(size, bits, icon_image(size, bits)) for bits in (4, 8) for size in (16, 32, 48)]
-    images += [(size, 32, icon_image_32(size)) for size in (16, 20, 24, 32, 40, 48, 64)]
-    images += [(256, 32, png_rgba(icon_pixels(256)))]
+    images += [(size, 32, icon_image_32(size)) for size in (16, 20, 24, 32)]
+    images += [(size, 32, png_rgba(icon_pixels(size))) for size in (40, 48, 64, 256)]
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries, data = b"", b""

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +27,27 @@ struct FileContents {
 };
 
 // A file's new bytes, made from what it holds now. Throws SettingsError to
-// give the save up, leaving the file as it is.
-using Edit = std::function<std::string(const FileContents& now)>;
+// give the save up, leaving the file as it is. It refers to the function it
+// is made from, which must outlive it: it is for passing a lambda to a call,
+// at the cost of one indirect call instead of std::function's machinery.
+class Edit {
+public:
+    template <typename Function>
+        requires(!std::is_same_v<std::remove_cvref_t<Function>, Edit>)
+    Edit(const Function& function)  // NOLINT(google-explicit-constructor): made from a lambda where it is passed
+        : function_(&function),
+          call_([](const void* callee, const FileContents& now) {
+              return (*static_cast<const Function*>(callee))(now);
+          })
+    {
+    }
+
+    std::string operator()(const FileContents& now) const { return call_(function_, now); }
+
+private:
+    const void* function_;
+    std::string (*call_)(const void*, const FileContents&);
+};
 
 // The steps of a save, named so that tests can make any one of them fail.
 // Details: carrying the old file's own details over to the new one. Replace:

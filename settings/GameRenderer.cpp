@@ -15,21 +15,15 @@ std::string lowered(std::string text)
     return text;
 }
 
-// The renderer's own config files in a game's folder: DDrawCompat.ini, and
-// DDrawCompat-NAME.ini and DDrawCompatOverlay-NAME.ini for the process NAME.
-bool isRendererFile(const std::string& name)
+// The renderer's own config files in a game's folder, by their lower-cased
+// names: DDrawCompat.ini, and DDrawCompat-NAME.ini and
+// DDrawCompatOverlay-NAME.ini for the process NAME.
+bool isRendererFile(const std::string& lower)
 {
-    const std::string lower = lowered(name);
     const auto named = [&lower](std::string_view prefix) {
         return lower.size() > prefix.size() + 4 && lower.starts_with(prefix) && lower.ends_with(".ini");
     };
     return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
-}
-
-std::string inFolder(const std::string& folder, const std::string& name)
-{
-    const char separator = folder.find('\\') != std::string::npos || folder.find('/') == std::string::npos ? '\\' : '/';
-    return folder + separator + name;
 }
 
 }  // namespace
@@ -39,36 +33,37 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
 {
     // The names as the game sees the folder: its own files and the game's
     // copies, merged.
-    std::vector<std::string> names;
-    const std::optional<std::string> copyOfAFile = virtualStoreCopyOf(inFolder(gameFolder, "x"), store);
-    std::vector<std::string> listed = files.fileNamesIn(gameFolder);
-    if (copyOfAFile) {
-        const std::vector<std::string> copies = files.fileNamesIn(folderOf(*copyOfAFile));
-        listed.insert(listed.end(), copies.begin(), copies.end());
+    std::vector<std::string> names = files.fileNamesIn(gameFolder);
+    if (const std::optional<std::string> copy = virtualStoreCopyOf(gameFolder + "\\x", store)) {
+        const std::vector<std::string> copies = files.fileNamesIn(folderOf(*copy));
+        names.insert(names.end(), copies.begin(), copies.end());
     }
-    for (const std::string& name : listed) {
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& known) { return lowered(known) == lowered(name); });
-        if (isRendererFile(name) && !seen) {
-            names.push_back(name);
+    // The folder's DDrawCompat.ini first, there or not, as it is spelled.
+    std::vector<std::string> found{"ddrawcompat.ini"};
+    std::vector<GameFile> folderFiles;
+    const auto add = [&](const std::string& name) {
+        const std::string path = gameFolder + "\\" + name;
+        folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
+    };
+    for (const std::string& name : names) {
+        const std::string lower = lowered(name);
+        if (lower == found[0] && folderFiles.empty()) {
+            add(name);
         }
     }
-    const bool hasLibrary = files.productNameOf(inFolder(gameFolder, "ddraw.dll")).starts_with("DDrawCompat");
-    if (names.empty() && !hasLibrary) {
-        return std::nullopt;
+    if (folderFiles.empty()) {
+        add("DDrawCompat.ini");
     }
-    // The folder's DDrawCompat.ini first, as it is spelled there.
-    const auto folderFile =
-        std::find_if(names.begin(), names.end(), [](const std::string& name) { return lowered(name) == "ddrawcompat.ini"; });
-    if (folderFile == names.end()) {
-        names.insert(names.begin(), "DDrawCompat.ini");
-    } else {
-        std::rotate(names.begin(), folderFile, folderFile + 1);
-    }
-    std::vector<GameFile> folderFiles;
     for (const std::string& name : names) {
-        const std::string path = inFolder(gameFolder, name);
-        folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
+        const std::string lower = lowered(name);
+        if (isRendererFile(lower) && std::find(found.begin(), found.end(), lower) == found.end()) {
+            found.push_back(lower);
+            add(name);
+        }
+    }
+    const bool hasOwnFile = found.size() > 1 || files.isFile(folderFiles[0].path());
+    if (!hasOwnFile && !files.productNameOf(gameFolder + "\\ddraw.dll").starts_with("DDrawCompat")) {
+        return std::nullopt;
     }
     // What a process reads before the folder's files. The game reads the
     // machine's file through its own copy, if it has one.

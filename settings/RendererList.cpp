@@ -75,7 +75,7 @@ std::optional<AllowedSizes> parsed(const std::string& value)
             if (!width || !height) {
                 return std::nullopt;  // "default" among others included
             }
-            allowed.sizes.insert({*width, *height});
+            allowed.sizes.emplace_back(*width, *height);
         }
         allowed.list.append(allowed.list.empty() ? "" : ", ").append(entry);
         if (comma == value.size()) {

@@ -15,12 +15,13 @@
 // line wins, and a later file wins over an earlier one.
 #pragma once
 
+#include <algorithm>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "settings/Resolutions.h"
 
@@ -31,15 +32,14 @@ inline constexpr std::string_view SettingName = "SupportedResolutions";
 inline constexpr std::string_view DefaultList = "native, 640x480, 800x600, 1024x768";
 
 struct AllowedSizes {
-    bool native = false;  // every mode the display driver lists
-    std::set<std::pair<int, int>> sizes;
-    std::string list;  // the entries as written, lower-cased, joined by ", "
+    bool native = false;                      // every mode the display driver lists
+    std::vector<std::pair<int, int>> sizes;  // as listed
+    std::string list;                         // the entries as written, lower-cased, joined by ", "
 
     [[nodiscard]] bool listsExplicitly(const TResolution& size) const
     {
-        return sizes.contains({size.Width, size.Height});
+        return std::find(sizes.begin(), sizes.end(), std::pair{size.Width, size.Height}) != sizes.end();
     }
-    bool operator==(const AllowedSizes& other) const { return native == other.native && sizes == other.sizes; }
 };
 
 // The default list, as the renderer takes it.

@@ -92,21 +92,48 @@ void TForm1::showResolutionNote()
     }
 }
 
-std::string TForm1::saveTargetText() const
+std::string TForm1::saveTargetText()
 {
     if (!IniFile) {
         return {};
     }
     const std::string target = files_.fullPath(IniFile->path());
     const std::optional<std::string>& copy = IniFile->virtualCopy();
+    std::string text;
     if (copy && IniFile->path() == *copy) {
-        return "Writes your own copy, the one the game reads:\r\n" + target;
-    }
-    if (copy) {
-        return "Writes " + target +
+        text = "Writes your own copy, the one the game reads:\r\n" + target;
+    } else if (copy) {
+        text = "Writes " + target +
                "\r\nIf Windows refuses, it writes your own copy instead, which the game then reads:\r\n" + *copy;
+    } else {
+        text = "Writes " + target;
     }
-    return "Writes " + target;
+    if (const std::optional<GameRenderer> renderer = gameRendererOf(*IniFile)) {
+        const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
+        if (!changed.empty()) {
+            text += "\r\nand lets the game's renderer use that size:";
+        }
+        for (const std::string& path : changed) {
+            text += "\r\n" + files_.fullPath(path);
+        }
+    }
+    return text;
+}
+
+std::size_t TForm1::checkedRow()
+{
+    std::size_t row = 0;
+    while (row < Resolutions.size() && !choice(row).checked()) {
+        ++row;
+    }
+    return row < Resolutions.size() ? row : 0;
+}
+
+std::optional<GameRenderer> TForm1::gameRendererOf(const TIniFile& file)
+{
+    // The folder of the game's own file, wherever the game keeps its copy.
+    const std::string folder = folderOf(files_.fullPath(file.originalPath()));
+    return GameRenderer::in(folder, files_, systemVirtualStore(), systemRendererPlaces());
 }
 
 void TForm1::OKButtonClick()
@@ -117,11 +144,8 @@ void TForm1::OKButtonClick()
     // Released when the save is done, failed or not; taken out of the field
     // now, so that nothing that arrives while the save waits can use it.
     const std::unique_ptr<TIniFile> file = std::move(IniFile);
-    std::size_t row = 0;
-    while (row < Resolutions.size() && !choice(row).checked()) {
-        ++row;
-    }
-    if (row < Resolutions.size()) {
+    {
+        const std::size_t row = checkedRow();
         // Both values in one save: a failure leaves the file as it was,
         // never a width without its height.
         const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
@@ -131,6 +155,11 @@ void TForm1::OKButtonClick()
         {
             const SavingGuard saving(*this);
             try {
+                // The game's renderer first: should it refuse, SUN.INI keeps
+                // the size the game can start in.
+                if (std::optional<GameRenderer> renderer = gameRendererOf(*file)) {
+                    renderer->allow(Resolutions[row]);
+                }
                 file->writeIntegers("Video", entries);
             } catch (const TemporaryFileLeft& error) {
                 failed = true;
@@ -205,8 +234,9 @@ bool TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
             OKButtonClick();
         } else if (LOWORD(wParam) == IDCANCEL) {
             CancelButtonClick();
-        } else if (auto* radio = dynamic_cast<RadioButton*>(Control::fromHandle(reinterpret_cast<HWND>(lParam)))) {
-            radio->check();  // keeps the checked choice the group's only tab stop
+        } else if (Control* clicked = Control::fromHandle(reinterpret_cast<HWND>(lParam));
+                   clicked != nullptr && clicked->asRadioButton() != nullptr) {
+            clicked->asRadioButton()->check();  // keeps the checked choice the group's only tab stop
         }
         result = 0;
         return true;

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "settings/GameRenderer.h"
 #include "settings/IniFile.h"
 #include "win32/Controls.h"
 #include "win32/Pause.h"
@@ -49,7 +51,13 @@ private:
     void focusControl(const Control& control);
     void showResolutionNote();
     // What "Set Resolution!" will write, for its tip.
-    [[nodiscard]] std::string saveTargetText() const;
+    [[nodiscard]] std::string saveTargetText();
+    // The checked choice's row of the resolution table.
+    [[nodiscard]] std::size_t checkedRow();
+    // The renderer in the game's folder, as it is now; looked for only when
+    // a tip or a save needs it, never at start-up. nullopt where there is
+    // none.
+    [[nodiscard]] std::optional<GameRenderer> gameRendererOf(const TIniFile& file);
     void close();
 
     // While a save runs, the window may not close nor let the session end.

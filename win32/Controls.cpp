@@ -116,7 +116,7 @@ HWND RadioButton::createWindow(HWND parent, const ControlSpec& design, const REC
 {
     // The first of a parent's radio buttons opens their group.
     const bool first = std::none_of(all().begin(), all().end(), [parent](const auto& entry) {
-        const auto* radio = dynamic_cast<const RadioButton*>(entry.second);
+        const auto* radio = static_cast<const Control*>(entry.second)->asRadioButton();
         return radio != nullptr && radio->parentHandle() == parent;
     });
     return createStandard("BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), parent, design, place);
@@ -127,7 +127,7 @@ bool RadioButton::checked() const { return SendMessageA(handle(), BM_GETCHECK, 0
 void RadioButton::check()
 {
     for (const auto& [sibling, control] : all()) {
-        const auto* radio = dynamic_cast<const RadioButton*>(control);
+        const auto* radio = static_cast<const Control*>(control)->asRadioButton();
         if (radio == nullptr || radio->parentHandle() != parentHandle()) {
             continue;
         }

@@ -46,6 +46,8 @@ private:
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
 };
 
+class RadioButton;
+
 class Control {
 public:
     Control() = default;
@@ -68,6 +70,11 @@ public:
     // Once all its siblings exist; `gauge` measures texts, for controls that
     // size themselves to their text.
     virtual void settle(TextGauge& /*gauge*/) {}
+
+    // This control as a radio button, or nullptr: asked of the control
+    // itself, as the program is built without run-time type information.
+    [[nodiscard]] virtual RadioButton* asRadioButton() { return nullptr; }
+    [[nodiscard]] const RadioButton* asRadioButton() const { return const_cast<Control*>(this)->asRadioButton(); }
 
 protected:
     [[nodiscard]] const Scale& scale() const { return scale_; }
@@ -113,6 +120,7 @@ private:
 
 class RadioButton : public Control {
 public:
+    [[nodiscard]] RadioButton* asRadioButton() override { return this; }
     [[nodiscard]] bool checked() const;
     // Checks this one and unchecks the others of its group; only the checked
     // one is a tab stop.

@@ -38,3 +38,12 @@ VirtualStore systemVirtualStore()
     }
     return store;
 }
+
+RendererPlaces systemRendererPlaces()
+{
+    const auto place = [](const wchar_t* variable) {
+        const std::string folder = environment(variable);
+        return folder.empty() ? std::string() : folder + "\\DDrawCompat\\DDrawCompat.ini";
+    };
+    return {place(L"ProgramData"), place(L"LOCALAPPDATA")};
+}

@@ -7,9 +7,13 @@
 
 #include "settings/RendererList.h"
 
+#include <set>
+
 namespace {
 
 using Sizes = std::set<std::pair<int, int>>;
+
+Sizes sizesOf(const renderer::AllowedSizes& allowed) { return {allowed.sizes.begin(), allowed.sizes.end()}; }
 constexpr TResolution Chosen{1280, 1024};
 
 struct Case {
@@ -29,7 +33,7 @@ TEST_P(RendererEdit, AddsTheSizeAndKeepsEveryOtherByte)
     const std::optional<renderer::AllowedSizes> allowed = renderer::setIn(c.after.value_or(c.before));
     ASSERT_TRUE(allowed.has_value());
     EXPECT_EQ(allowed->native, c.native);
-    EXPECT_EQ(allowed->sizes, c.sizes);
+    EXPECT_EQ(sizesOf(*allowed), c.sizes);
 }
 
 const Sizes Shipped{{640, 480}, {800, 600}, {1280, 1024}};
@@ -84,7 +88,7 @@ TEST(RendererList, FileWithoutAGoodLineGetsOneAtItsEnd)
         EXPECT_EQ(renderer::withSizeAdded(c.before, Chosen), std::nullopt);
         const std::string after = renderer::withLineAdded(c.before, inherited, Chosen);
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(renderer::setIn(after)->sizes, Default);
+        EXPECT_EQ(sizesOf(*renderer::setIn(after)), Default);
     }
 }
 
@@ -97,13 +101,13 @@ TEST(RendererList, ReadsAsTheRendererReads)
     EXPECT_EQ(renderer::setIn("SupportedResolutions = 640x480,,800x600"), std::nullopt);
     EXPECT_EQ(renderer::setIn("SupportedResolutions = 65536x480"), std::nullopt);
     EXPECT_EQ(renderer::setIn("SupportedResolutions 640x480"), std::nullopt);
-    EXPECT_EQ(renderer::setIn(" \tSUPPORTEDRESOLUTIONS\t= 640x480 ; x")->sizes, (Sizes{{640, 480}}));
+    EXPECT_EQ(sizesOf(*renderer::setIn(" \tSUPPORTEDRESOLUTIONS\t= 640x480 ; x")), (Sizes{{640, 480}}));
     const std::string_view machine = "SupportedResolutions = 1600x1200\n";
     const std::string_view user = "SupportedResolutions = 800x600\n";
     const std::string_view none;
     const std::array<std::string_view, 3> files{machine, user, none};
-    EXPECT_EQ(renderer::allowedBy(files).sizes, (Sizes{{800, 600}}));
-    EXPECT_EQ(renderer::allowedBy(std::span<const std::string_view>()), renderer::defaultSizes());
+    EXPECT_EQ(sizesOf(renderer::allowedBy(files)), (Sizes{{800, 600}}));
+    EXPECT_EQ(renderer::allowedBy(std::span<const std::string_view>()).list, renderer::defaultSizes().list);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ResourceTest, BannerIsA256ColourBitmapOf400By42)
 
 // Today's 16 and 256 colours at 16, 32 and 48 pixels, and full colour at
 // every size that a title bar, a task bar or Explorer asks for at 100% to
-// 200% and in its large views: the 256-pixel one PNG-compressed.
+// 200% and in its large views: from 40 pixels up PNG-compressed.
 TEST_F(ResourceTest, IconHasEverySizeInFullColourBesideItsOldOnes)
 {
     const std::string group = resourceText(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));
@@ -69,7 +69,7 @@ TEST_F(ResourceTest, IconHasEverySizeInFullColourBesideItsOldOnes)
         std::memcpy(&id, entry + 12, sizeof id);
         const std::string image = resourceText(MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));
         SCOPED_TRACE(std::to_string(size) + " pixels, " + std::to_string(depth) + " bits");
-        if (size == 256) {
+        if (depth == 32 && size >= 40) {
             EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
         } else {
             ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));

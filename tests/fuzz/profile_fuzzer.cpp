@@ -133,8 +133,8 @@ void checkRendererEdit(std::string_view input, const TResolution& size)
     CHECK(after.has_value());
     CHECK(after->listsExplicitly(size));
     CHECK(!before.native || after->native);
-    for (const auto& listed : before.sizes) {
-        CHECK(after->sizes.contains(listed));
+    for (const auto& [width, height] : before.sizes) {
+        CHECK(after->listsExplicitly({width, height}));
     }
 }
 
