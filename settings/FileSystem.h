@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/VersionResource.h"
+
 // Which file was read, how long it was and when it was last written: what
 // tells a file that anyone has written since, or put another file in its
 // place, from the file as it was read.
@@ -104,8 +106,12 @@ public:
     [[nodiscard]] virtual std::vector<std::string> fileNamesIn(const std::string& folder) const = 0;
 
     // The product name that a program or library names in its version
-    // resource; empty when it names none, or the system keeps no such thing.
-    [[nodiscard]] virtual std::string productNameOf(const std::string& /*path*/) const { return {}; }
+    // resource; empty when it names none, or is no such file.
+    [[nodiscard]] virtual std::string productNameOf(const std::string& path) const
+    {
+        const FileContents file = read(path);
+        return file.status == FileContents::Status::Read ? productNameInVersionResource(file.bytes) : std::string();
+    }
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

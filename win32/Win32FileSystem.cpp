@@ -9,7 +9,6 @@
 #include "settings/SettingsError.h"
 #include "win32/AccessRules.h"
 #include "win32/Handle.h"
-#include "win32/VersionInfo.h"
 #include "win32/WideText.h"
 
 namespace {
@@ -403,11 +402,6 @@ std::vector<std::string> Win32FileSystem::fileNamesIn(const std::string& folder)
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
-}
-
-std::string Win32FileSystem::productNameOf(const std::string& path) const
-{
-    return productNameInVersionOf(wide(path));
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)

@@ -22,7 +22,6 @@ public:
     void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
     bool remove(const std::string& path) override;
     [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override;
-    [[nodiscard]] std::string productNameOf(const std::string& path) const override;
     void createFolders(const std::string& folder) override;
     [[nodiscard]] std::string fullPath(const std::string& path) const override;
 

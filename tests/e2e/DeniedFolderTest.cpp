@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Driver.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const std::string Original = "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1024\r\n  ScreenHeight = 768 \r\n[Sound]\r\nVolume=3";
+// The game's renderer, whose list has the size the tests save unless a test
+// says otherwise.
+const std::string RendererFile = "SupportedResolutions = native, 1152x864\r\n";
 
 class DeniedFolderTest : public testing::Test {
 protected:
@@ -32,6 +36,7 @@ protected:
         // The file may be written, its folder may not: new names are refused.
         writeFile(game / "SUN.INI", Original);
         ASSERT_EQ(readFile(game / "SUN.INI"), Original);
+        writeFile(game / "DDrawCompat.ini", RendererFile);
         const HANDLE probe = CreateFileA((game / "probe").string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_EQ(probe, INVALID_HANDLE_VALUE) << "this account may write in the game folder";
@@ -51,6 +56,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -62,7 +68,7 @@ TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
     EXPECT_EQ(namesIn(copyFolder), std::vector<std::string>{"SUN.INI"});
     EXPECT_EQ(readFile(game / "SUN.INI"), Original);
-    EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});
+    EXPECT_EQ(namesIn(game), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI"}));
 
     // The next run finds the copy and shows what was saved.
     const Program again(elsewhere.path());
@@ -85,7 +91,20 @@ TEST_F(DeniedFolderTest, CopyThatCannotBeMadeIsReportedAndNothingIsWritten)
     expectSaveRefused(program);
     EXPECT_EQ(readFile(copyFolder), "in the way");
     EXPECT_EQ(readFile(game / "SUN.INI"), Original);
-    EXPECT_EQ(namesIn(game), std::vector<std::string>{"SUN.INI"});
+    EXPECT_EQ(namesIn(game), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI"}));
+}
+
+// The renderer runs inside the game's process and reads the game's copies
+// too: its file gets a copy beside the copy of SUN.INI.
+TEST_F(DeniedFolderTest, RenderersFileGetsItsCopyBesideTheSettingsCopy)
+{
+    writeFile(game / "DDrawCompat.ini", "SupportedResolutions = 640x480, 800x600\r\n");
+    saveTheNextChoice(Program(elsewhere.path()), 4);
+    EXPECT_EQ(readFile(copyFolder / "DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 1152x864\r\n");
+    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600\r\n");
+    EXPECT_EQ(namesIn(copyFolder), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI"}));
+    EXPECT_EQ(readFile(copyFolder / "SUN.INI"),
+              "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
 }
 
 }  // namespace

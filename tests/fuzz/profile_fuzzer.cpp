@@ -5,10 +5,10 @@
 //   with the old values cut out, the new ones put in their place, and at most
 //   one block of new lines (section header and keys) added;
 // - the output is never shorter than the input minus the old values.
-// And over the renderer's list of sizes, for any bytes and any of the ten
-// sizes: the edited file allows, as the renderer reads it, the size and all
-// that it allowed before, and every line but the edited or added one is kept
-// byte for byte.
+// And over the renderer's files: a library's product name is read from any
+// bytes without harm; and for any bytes and any of the ten sizes, the edited
+// list allows, as the renderer reads it, the size and all that it allowed
+// before, and every line but the edited or added one is kept byte for byte.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
 #include "settings/RendererList.h"
+#include "settings/VersionResource.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CHECK(placed);
     CHECK((added == 0) == (oldWidth.has_value() && oldHeight.has_value()));
+    (void)productNameInVersionResource(input);  // any bytes, read without harm
     checkRendererEdit(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
     return 0;
 }

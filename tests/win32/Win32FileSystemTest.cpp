@@ -390,6 +390,24 @@ TEST(Win32FileSystem, SymbolicLinkIsFollowedAndStaysALink)
     DeleteFileA(folder.file("SUN.INI").c_str());  // before its target goes
 }
 
+// The renderer's library names its product in its version resource, read
+// from the file's bytes; any part of it is read without harm.
+TEST(Win32FileSystem, ReadsALibrarysProductName)
+{
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string library(self);
+    library = library.substr(0, library.find_last_of('\\')) + "\\..\\renderer-library\\ddraw.dll";
+    Win32FileSystem files;
+    EXPECT_EQ(files.productNameOf(library), "DDrawCompat");
+    EXPECT_EQ(files.productNameOf(self), "") << "a program without a version resource";
+    const std::string bytes = files.read(library).bytes;
+    for (std::size_t size = 0; size < bytes.size(); size += 7) {
+        const std::string name = productNameInVersionResource(std::string_view(bytes).substr(0, size));
+        EXPECT_TRUE(name.empty() || name == "DDrawCompat") << name;
+    }
+}
+
 TEST(Win32FileSystem, WildcardsInAPathMatchNothing)
 {
     TempFolder folder;

@@ -1,0 +1,119 @@
+// The game's bundled renderer (DDrawCompat) in the game's folder, as the
+// game's Steam release ships it: a save also lets the renderer use the chosen
+// size, changing in its files only what a player would change by hand.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Driver.h"
+#include "filesystem/TempFolder.h"
+
+namespace {
+
+const std::string Settings = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+const std::string Saved = "[Video]\r\nScreenWidth=960\r\nScreenHeight=720\r\n";
+const std::string Shipped = "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600   # as shipped\r\n";
+const std::string ShippedWithChosen =
+    "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 960x720   # as shipped\r\n";
+const std::string Library = "(the renderer's library)";
+
+using Files = std::map<std::string, std::string>;
+
+struct Case {
+    const char* name;
+    Files before;  // besides SUN.INI
+    Files after;   // every file of the folder after saving 960 x 720
+};
+
+class RendererTest : public testing::Test {
+protected:
+    TempFolder game;
+    GameRegistration registration;
+
+    void lay(const Files& files)
+    {
+        game.write("SUN.INI", Settings);
+        for (const auto& [name, bytes] : files) {
+            if (bytes == Library) {
+                ASSERT_TRUE(CopyFileA((testProgramFolder() + "\\renderer-library\\ddraw.dll").c_str(),
+                                      game.file(name).c_str(), FALSE));
+            } else {
+                game.write(name, bytes);
+            }
+        }
+    }
+
+    [[nodiscard]] Files files() const
+    {
+        Files found;
+        for (const std::string& name : game.names()) {
+            const std::string bytes = game.read(name);
+            found[name] = bytes.starts_with("MZ") ? Library : bytes;
+        }
+        return found;
+    }
+};
+
+class RendererSave : public RendererTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(RendererSave, AllowsTheChosenSizeAndKeepsEveryOtherByte)
+{
+    lay(GetParam().before);
+    saveTheNextChoice(Program(game.path()), 2);
+    EXPECT_EQ(files(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RendererSave,
+    testing::Values(
+        Case{"steam_release", {{"DDrawCompat.ini", Shipped}},
+             {{"DDrawCompat.ini", ShippedWithChosen}, {"SUN.INI", Saved}}},
+        // The game's own file wins over the folder's: both get the size.
+        Case{"process_file",
+             {{"DDrawCompat.ini", Shipped}, {"DDrawCompat-game.ini", "SupportedResolutions=1024x768\n"}},
+             {{"DDrawCompat.ini", ShippedWithChosen},
+              {"DDrawCompat-game.ini", "SupportedResolutions=1024x768, 960x720\n"},
+              {"SUN.INI", Saved}}},
+        // The library alone: its default list lacks the size.
+        Case{"library_alone", {{"ddraw.dll", Library}},
+             {{"DDrawCompat.ini", "SupportedResolutions = native, 640x480, 800x600, 1024x768, 960x720\r\n"},
+              {"SUN.INI", Saved},
+              {"ddraw.dll", Library}}},
+        Case{"size_listed_already", {{"DDrawCompat.ini", "SupportedResolutions = 960X720\n"}},
+             {{"DDrawCompat.ini", "SupportedResolutions = 960X720\n"}, {"SUN.INI", Saved}}},
+        // Another renderer's ddraw.dll keeps no such list: nothing is made.
+        Case{"another_renderer", {{"ddraw.dll", "another renderer"}},
+             {{"SUN.INI", Saved}, {"ddraw.dll", "another renderer"}}}),
+    [](const testing::TestParamInfo<Case>& c) { return c.param.name; });
+
+TEST_F(RendererTest, TipNamesTheRendersFileForTheCheckedSize)
+{
+    lay({{"DDrawCompat.ini", Shipped}});
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    const std::wstring sunIni = L"Writes " + (game.path() / "SUN.INI").wstring();
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)), sunIni) << "800 x 600 is listed already";
+    pressKey(VK_DOWN);
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+              sunIni + L"\r\nand lets the game's renderer use that size:\r\n" +
+                  (game.path() / "DDrawCompat.ini").wstring());
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", Shipped}, {"SUN.INI", Settings}})) << "Esc wrote";
+}
+
+TEST_F(RendererTest, ReadOnlyRendererFileKeepsEveryFileAsItWas)
+{
+    lay({{"DDrawCompat.ini", Shipped}});
+    ASSERT_TRUE(SetFileAttributesA(game.file("DDrawCompat.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    const Program program(game.path());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    expectSaveRefused(program);
+    SetFileAttributesA(game.file("DDrawCompat.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", Shipped}, {"SUN.INI", Settings}}));
+}
+
+}  // namespace
