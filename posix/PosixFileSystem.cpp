@@ -141,7 +141,11 @@ bool PosixFileSystem::isFile(const std::string& path) const
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-FileContents PosixFileSystem::read(const std::string& path) const
+namespace {
+
+// The whole file, and where `stamp` is given the stamp that belongs to the
+// bytes: a file that another program writes while it is read is read again.
+FileContents readFile(const std::string& path, FileStamp* stamp)
 {
     FileContents contents;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -154,19 +158,15 @@ FileContents PosixFileSystem::read(const std::string& path) const
     if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
         return contents;
     }
-    // Read again while another program writes it under our hands: the bytes
-    // and the stamp must belong together.
     for (int attempt = 0; attempt <= MostRereads; ++attempt) {
         if (!readAll(fd.get(), static_cast<std::size_t>(before.st_size), contents.bytes)) {
-            contents.bytes.clear();
-            return contents;
-        }
-        struct stat after {};
-        if (::fstat(fd.get(), &after) != 0) {
             break;
         }
-        if (stampOf(after) == stampOf(before)) {
-            contents.stamp = stampOf(after);
+        struct stat after {};
+        if (stamp == nullptr || (::fstat(fd.get(), &after) == 0 && stampOf(after) == stampOf(before))) {
+            if (stamp != nullptr) {
+                *stamp = stampOf(after);
+            }
             contents.status = FileContents::Status::Read;
             return contents;
         }
@@ -175,6 +175,10 @@ FileContents PosixFileSystem::read(const std::string& path) const
     contents.bytes.clear();
     return contents;
 }
+
+}  // namespace
+
+FileContents PosixFileSystem::read(const std::string& path) const { return readFile(path, nullptr); }
 
 void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
 {
@@ -202,7 +206,8 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
     }
 
     for (int reread = 0;; ++reread) {
-        const FileContents now = read(target);
+        FileStamp readStamp;
+        const FileContents now = readFile(target, &readStamp);
         const std::string bytes = edit(now);
         std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
         if (failAt(SaveStep::Create)) {
@@ -221,7 +226,7 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         // are not.)
         FileStamp stamp;
         const bool changed =
-            ok && now.status != FileContents::Status::Unreadable && stampNow(target, stamp) && stamp != now.stamp;
+            ok && now.status != FileContents::Status::Unreadable && stampNow(target, stamp) && stamp != readStamp;
         ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
         if (!ok) {
             const int error = errno;

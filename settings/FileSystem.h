@@ -10,22 +10,21 @@
 
 #include "settings/VersionResource.h"
 
+struct FileContents {
+    enum class Status { Read, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string bytes;
+};
+
 // Which file was read, how long it was and when it was last written: what
 // tells a file that anyone has written since, or put another file in its
-// place, from the file as it was read.
+// place, from the file as a save read it. Zero for a file that is not there.
 struct FileStamp {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
     std::uint64_t size = 0;
     std::int64_t written = 0;
     bool operator==(const FileStamp&) const = default;
-};
-
-struct FileContents {
-    enum class Status { Read, Missing, Unreadable };
-    Status status = Status::Missing;
-    std::string bytes;
-    FileStamp stamp;  // of a file Read; zero otherwise
 };
 
 // A file's new bytes, made from what it holds now. Throws SettingsError to

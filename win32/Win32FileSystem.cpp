@@ -151,10 +151,6 @@ bool writeAll(HANDLE file, std::string_view bytes)
 // The whole file from its start; `size` is what it is expected to hold.
 bool readAll(HANDLE file, std::uint64_t size, std::string& bytes)
 {
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
-        return false;
-    }
     // One byte of room beyond the size, so that reading up to the end needs
     // no regrowth of the buffer.
     bytes.resize(static_cast<std::size_t>(size) + 1);
@@ -176,6 +172,44 @@ bool readAll(HANDLE file, std::uint64_t size, std::string& bytes)
     }
     bytes.resize(filled);
     return true;
+}
+
+// The whole file, and where `stamp` is given the stamp that belongs to the
+// bytes: a file that another program writes while it is read is read again.
+// Only a save asks for the stamp: the file's identity costs Wine a request
+// to its mount manager.
+FileContents readFile(const std::wstring& path, FileStamp* stamp)
+{
+    FileContents contents;
+    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        return contents;
+    }
+    contents.status = FileContents::Status::Unreadable;
+    LARGE_INTEGER size{};
+    FileStamp before;
+    for (int attempt = 0; attempt <= MostRereads; ++attempt) {
+        const LARGE_INTEGER start{};
+        if ((attempt > 0 && !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) ||
+            (stamp != nullptr && !stampOf(file.get(), before)) || !GetFileSizeEx(file.get(), &size) ||
+            size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > contents.bytes.max_size() - 4096 ||
+            !readAll(file.get(), static_cast<std::uint64_t>(size.QuadPart), contents.bytes)) {
+            break;
+        }
+        FileStamp after;
+        if (stamp == nullptr || (stampOf(file.get(), after) && after == before)) {
+            if (stamp != nullptr) {
+                *stamp = after;
+            }
+            contents.status = FileContents::Status::Read;
+            return contents;
+        }
+    }
+    contents.bytes.clear();
+    return contents;
 }
 
 // What a file has of its own that a rename would not carry over: the new
@@ -250,37 +284,7 @@ bool Win32FileSystem::isFile(const std::string& path) const
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FileContents Win32FileSystem::read(const std::string& path) const
-{
-    FileContents contents;
-    const Handle file(CreateFileW(wide(path).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
-        return contents;
-    }
-    contents.status = FileContents::Status::Unreadable;
-    FileStamp before;
-    // Read again while another program writes it under our hands: the bytes
-    // and the stamp must belong together.
-    for (int attempt = 0; attempt <= MostRereads && stampOf(file.get(), before); ++attempt) {
-        if (before.size > contents.bytes.max_size() - 4096 || !readAll(file.get(), before.size, contents.bytes)) {
-            break;
-        }
-        FileStamp after;
-        if (!stampOf(file.get(), after)) {
-            break;
-        }
-        if (after == before) {
-            contents.stamp = after;
-            contents.status = FileContents::Status::Read;
-            return contents;
-        }
-    }
-    contents.bytes.clear();
-    return contents;
-}
+FileContents Win32FileSystem::read(const std::string& path) const { return readFile(wide(path), nullptr); }
 
 void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
 {
@@ -335,7 +339,8 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
 
     for (int reread = 0;; ++reread) {
         // Read after any wait, and edited as it is now.
-        const FileContents now = read(utf8(target));
+        FileStamp readStamp;
+        const FileContents now = readFile(target, &readStamp);
         const std::string bytes = edit(now);
         if (failAt(SaveStep::Create)) {
             fail(ERROR_GEN_FAILURE);
@@ -358,7 +363,7 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
                 error = ERROR_SHARING_VIOLATION;
             } else if (error = stampNow(target, stamp); error != ERROR_SUCCESS) {
                 break;
-            } else if (now.status != FileContents::Status::Unreadable && stamp != now.stamp) {
+            } else if (now.status != FileContents::Status::Unreadable && stamp != readStamp) {
                 changed = true;  // written meanwhile: our bytes are stale
                 break;
             } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

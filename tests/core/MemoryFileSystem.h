@@ -27,13 +27,13 @@ public:
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
         if (unreadable.contains(path) || folders.contains(path)) {
-            return {FileContents::Status::Unreadable, {}, {}};
+            return {FileContents::Status::Unreadable, {}};
         }
         const auto file = files.find(path);
         if (file == files.end()) {
-            return {FileContents::Status::Missing, {}, {}};
+            return {FileContents::Status::Missing, {}};
         }
-        return {FileContents::Status::Read, file->second, {}};
+        return {FileContents::Status::Read, file->second};
     }
 
     void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override
