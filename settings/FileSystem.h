@@ -35,7 +35,8 @@ class Edit {
 public:
     template <typename Function>
         requires(!std::is_same_v<std::remove_cvref_t<Function>, Edit>)
-    Edit(const Function& function)  // NOLINT(google-explicit-constructor): made from a lambda where it is passed
+    // cppcheck-suppress noExplicitConstructor ; made from a lambda where it is passed
+    Edit(const Function& function)  // NOLINT(google-explicit-constructor): as above
         : function_(&function),
           call_([](const void* callee, const FileContents& now) {
               return (*static_cast<const Function*>(callee))(now);

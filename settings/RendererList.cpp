@@ -90,7 +90,7 @@ struct GoodLine {
     std::size_t valueBegin = 0;
     std::size_t valueEnd = 0;
     bool isDefault = false;
-    AllowedSizes allowed;
+    AllowedSizes allowed;  // cppcheck-suppress unusedStructMember ; read through the optional
 };
 
 std::optional<GoodLine> lastGoodLine(std::string_view text)

@@ -65,8 +65,9 @@ std::string productNameInVersionResource(std::string_view bytes)
         return {};
     }
     const std::size_t sections = optional + u16(bytes, header + 20);
-    const std::uint32_t resourceAddress = u32(bytes, directories + 2 * 8);
-    const std::uint32_t resourceSize = u32(bytes, directories + 2 * 8 + 4);
+    constexpr std::size_t ResourceTable = 16;  // the third directory, of eight bytes each
+    const std::uint32_t resourceAddress = u32(bytes, directories + ResourceTable);
+    const std::uint32_t resourceSize = u32(bytes, directories + ResourceTable + 4);
     const std::string_view resources = atAddress(bytes, sections, count, resourceAddress, resourceSize);
     // Three levels: the type (by number), then the first name, the first
     // language; then the data entry.
@@ -90,9 +91,10 @@ std::string productNameInVersionResource(std::string_view bytes)
     // Within it, the key "ProductName" in UTF-16, then its value from the
     // next 32-bit boundary of the resource.
     std::string keyBytes;
-    for (const char c : std::string_view("ProductName", 12)) {
+    for (const char c : std::string_view("ProductName")) {
         keyBytes.append({c, '\0'});
     }
+    keyBytes.append(2, '\0');
     for (std::size_t at = info.find(keyBytes); at != std::string_view::npos; at = info.find(keyBytes, at + 2)) {
         if (at % 2 != 0) {
             continue;

@@ -19,8 +19,10 @@ struct ControlPlacement {
     ControlSpec design;
 };
 
-extern const FormSpec Form1Spec;
+// Declared here and defined once, in ResMainLayout.cpp, before the program's
+// one thread starts.
+extern const FormSpec Form1Spec;  // NOLINT(bugprone-dynamic-static-initializers): a declaration
 // The note that names a size the file holds outside the ten; its text is
 // made when it is shown, and it takes the size of that text.
-extern const ControlSpec ResolutionNoteSpec;
+extern const ControlSpec ResolutionNoteSpec;  // NOLINT(bugprone-dynamic-static-initializers): as above
 std::span<const ControlPlacement> form1Layout();
