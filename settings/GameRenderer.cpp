@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "settings/AsciiText.h"
 #include "settings/SettingsError.h"
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), lower);
-    return text;
-}
 
 // The renderer's own config files in a game's folder, by their lower-cased
 // names: DDrawCompat.ini, and DDrawCompat-NAME.ini and
@@ -46,7 +39,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
     };
     for (const std::string& name : names) {
-        const std::string lower = lowered(name);
+        const std::string lower = asciiLowered(name);
         if (lower == found[0] && folderFiles.empty()) {
             add(name);
         }
@@ -55,7 +48,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         add("DDrawCompat.ini");
     }
     for (const std::string& name : names) {
-        const std::string lower = lowered(name);
+        const std::string lower = asciiLowered(name);
         if (isRendererFile(lower) && std::find(found.begin(), found.end(), lower) == found.end()) {
             found.push_back(lower);
             add(name);

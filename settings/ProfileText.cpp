@@ -1,5 +1,7 @@
 #include "settings/ProfileText.h"
 
+#include "settings/AsciiText.h"
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -49,17 +51,6 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 // Positions of [first, last) within the text after trimming blanks at both ends.
 struct Span {

@@ -1,15 +1,13 @@
 #include "settings/RendererList.h"
 
+#include "settings/AsciiText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace renderer {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The bounds of `text` between `begin` and `end` without blanks at either end.
 std::pair<std::size_t, std::size_t> trimmed(std::string_view text, std::size_t begin, std::size_t end)
@@ -21,12 +19,6 @@ std::pair<std::size_t, std::size_t> trimmed(std::string_view text, std::size_t b
         --end;
     }
     return {begin, end};
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Digits with at most one leading sign, from 1 to 65535.
@@ -108,9 +100,8 @@ std::optional<GoodLine> lastGoodLine(std::string_view text)
         if (equals < comment) {
             const auto [nameBegin, nameEnd] = trimmed(text, start, equals);
             const auto [valueBegin, valueEnd] = trimmed(text, equals + 1, comment);
-            if (equalsIgnoringCase(text.substr(nameBegin, nameEnd - nameBegin), SettingName)) {
-                std::string value(text.substr(valueBegin, valueEnd - valueBegin));
-                std::transform(value.begin(), value.end(), value.begin(), lower);
+            if (sameName(text.substr(nameBegin, nameEnd - nameBegin), SettingName)) {
+                const std::string value = asciiLowered(std::string(text.substr(valueBegin, valueEnd - valueBegin)));
                 if (std::optional<AllowedSizes> allowed = parsed(value)) {
                     found = GoodLine{valueBegin, valueEnd, value == "default", std::move(*allowed)};
                 }

@@ -144,38 +144,36 @@ void TForm1::OKButtonClick()
     // Released when the save is done, failed or not; taken out of the field
     // now, so that nothing that arrives while the save waits can use it.
     const std::unique_ptr<TIniFile> file = std::move(IniFile);
+    const std::size_t row = checkedRow();
+    // Both values in one save: a failure leaves the file as it was,
+    // never a width without its height.
+    const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
+                                               {"ScreenHeight", Resolutions[row].Height}}};
+    bool failed = false;
+    std::string leftOver;  // a temporary file that could not be removed
     {
-        const std::size_t row = checkedRow();
-        // Both values in one save: a failure leaves the file as it was,
-        // never a width without its height.
-        const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
-                                                   {"ScreenHeight", Resolutions[row].Height}}};
-        bool failed = false;
-        std::string leftOver;  // a temporary file that could not be removed
-        {
-            const SavingGuard saving(*this);
-            try {
-                // The game's renderer first: should it refuse, SUN.INI keeps
-                // the size the game can start in.
-                if (std::optional<GameRenderer> renderer = gameRendererOf(*file)) {
-                    renderer->allow(Resolutions[row]);
-                }
-                file->writeIntegers("Video", entries);
-            } catch (const TemporaryFileLeft& error) {
-                failed = true;
-                leftOver = error.temporary();
-            } catch (...) {
-                failed = true;
+        const SavingGuard saving(*this);
+        try {
+            // The game's renderer first: should it refuse, SUN.INI keeps
+            // the size the game can start in.
+            if (std::optional<GameRenderer> renderer = gameRendererOf(*file)) {
+                renderer->allow(Resolutions[row]);
             }
+            file->writeIntegers("Video", entries);
+        } catch (const TemporaryFileLeft& error) {
+            failed = true;
+            leftOver = error.temporary();
+        } catch (...) {
+            failed = true;
         }
-        if (failed) {
-            std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
-                               "that no files are write protected.";
-            if (!leftOver.empty()) {
-                text += "\r\n\r\nA temporary file could not be removed; you may delete it:\r\n" + leftOver;
-            }
-            showErrorBox(handle(), "Unable to save configuration!", text);
+    }
+    if (failed) {
+        std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                           "that no files are write protected.";
+        if (!leftOver.empty()) {
+            text += "\r\n\r\nA temporary file could not be removed; you may delete it:\r\n" + leftOver;
         }
+        showErrorBox(handle(), "Unable to save configuration!", text);
     }
     close();
 }

@@ -1,0 +1,24 @@
+// Letter case and blanks as the game's and the renderer's files know them:
+// ASCII only, whatever the code page.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string asciiLowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), asciiLower);
+    return text;
+}
+
+// Equal but for the letter case of A to Z.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
