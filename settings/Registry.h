@@ -20,4 +20,9 @@ public:
     //   be fetched.
     [[nodiscard]] virtual std::optional<std::string> readMachineString(const std::string& key,
                                                                        const std::string& name) const = 0;
+
+    // The same of key `key` under HKEY_CURRENT_USER, the user's own settings,
+    // which have one view for 32- and 64-bit programs alike.
+    [[nodiscard]] virtual std::optional<std::string> readUserString(const std::string& key,
+                                                                    const std::string& name) const = 0;
 };

@@ -1,20 +1,20 @@
 #include "settings/SettingsLocation.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "settings/AsciiTextNames.h"
+#include "settings/OutsidePaths.h"
+#include "settings/SettingsError.h"
+#include "settings/SteamLibrary.h"
+
 std::string settingsPathFromInstallPath(const std::string& installPath)
 {
-    std::string upper = installPath;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
     std::string path = installPath;
-    const std::string executable = "SUN.EXE";
     // The last one names the executable; an earlier one belongs to a folder.
-    const std::size_t at = upper.rfind(executable);
+    const std::size_t at = ascii::lowered(installPath).rfind("sun.exe");
     if (at != std::string::npos) {
-        path.erase(at, executable.size());
+        path.erase(at, std::string_view("sun.exe").size());
     }
     return path + SettingsFileName;
 }
@@ -31,6 +31,43 @@ SettingsLocation candidate(std::string path, const FileSystem& files, const Virt
     return location;
 }
 
+std::string settingsFileIn(const std::string& folder)
+{
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    return folder + (separated ? "" : "\\") + SettingsFileName;
+}
+
+std::optional<SettingsLocation> inSteam(const Registry& registry, const FileSystem& files, const VirtualStore& store)
+{
+    const std::optional<std::string> steamFolder = steam::steamFolder(registry);
+    if (!steamFolder) {
+        return std::nullopt;
+    }
+    for (const std::string& library : steam::libraries(*steamFolder, files)) {
+        SettingsLocation location = candidate(settingsFileIn(steam::gameFolderIn(library, files)), files, store);
+        if (location.exists) {
+            return location;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingsLocation> inEaAppFolder(const Registry& registry, const FileSystem& files,
+                                              const VirtualStore& store)
+{
+    std::optional<std::string> folder;
+    try {
+        folder = registry.readMachineString(EaGameKey, EaFolderName);
+    } catch (const SettingsError&) {
+        return std::nullopt;  // not a text: no folder
+    }
+    if (!folder || !outside::isDrivePath(*folder)) {
+        return std::nullopt;
+    }
+    SettingsLocation location = candidate(settingsFileIn(*folder), files, store);
+    return location.exists ? std::optional(std::move(location)) : std::nullopt;
+}
+
 }  // namespace
 
 SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store)
@@ -41,5 +78,15 @@ SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& 
             return installed;
         }
     }
-    return candidate(std::string("./") + SettingsFileName, files, store);
+    SettingsLocation current = candidate(std::string("./") + SettingsFileName, files, store);
+    if (current.exists) {
+        return current;
+    }
+    if (std::optional<SettingsLocation> steamInstall = inSteam(registry, files, store)) {
+        return std::move(*steamInstall);
+    }
+    if (std::optional<SettingsLocation> eaInstall = inEaAppFolder(registry, files, store)) {
+        return std::move(*eaInstall);
+    }
+    return current;
 }

@@ -1,5 +1,6 @@
 // Finding the game's settings file: where the game's registry entry says it
-// is installed, else in the current folder.
+// is installed, else in the current folder, else where Steam or the EA app
+// installed it.
 #pragma once
 
 #include <array>
@@ -19,6 +20,11 @@ inline constexpr const char* SettingsFileName = LocationTexts[0];
 inline constexpr const char* GameRegKey = LocationTexts[1];
 inline constexpr const char* InstallPathName = LocationTexts[2];
 
+// The EA app's (and Origin's) entry for the game under HKEY_LOCAL_MACHINE,
+// 32-bit view: the game's folder.
+inline constexpr const char* EaGameKey = "SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun";
+inline constexpr const char* EaFolderName = "Install Dir";
+
 struct SettingsLocation {
     std::string SettingsPath;
     bool exists = false;
@@ -31,7 +37,19 @@ struct SettingsLocation {
 // "SUN.INI" appended.
 std::string settingsPathFromInstallPath(const std::string& installPath);
 
+// The first of these places whose file is there:
+// 1. where the game's registry entry says (InstallPath);
+// 2. the current folder;
+// 3. the game's folder in one of Steam's libraries (see SteamLibrary.h);
+// 4. the folder of the EA app's entry.
+// The last two are looked at only when the first two fail, so that start-up
+// asks nothing more of the system where it finds the file as it always has.
+// Steam's and the EA app's values and files are another program's: one that
+// cannot be read, or names no drive path, is not there. Where no place holds
+// the file, the current folder's path, which does not exist.
+//
 // A file counts as there when it or the game's copy of it exists: the game
 // sees its copy at the original's place, even with no original at all.
-// Throws SettingsError when the registry value is unreadable (wrong type).
+// Throws SettingsError when the game's registry value is unreadable (wrong
+// type).
 SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store);

@@ -24,15 +24,13 @@ private:
 
 bool isString(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
-}  // namespace
-
-std::optional<std::string> Win32Registry::readMachineString(const std::string& key, const std::string& name) const
+// The value as Registry describes it, of the key under `root` in `view`.
+// Read access is all we need, and all a normal user gets on the machine's
+// keys. Unicode calls: an install folder may be named in any language.
+std::optional<std::string> readString(HKEY root, REGSAM view, const std::string& key, const std::string& name)
 {
-    // Read access is all we need, and all a normal user gets on this key. The
-    // game is a 32-bit program: its installer wrote to the 32-bit view.
-    // Unicode calls: an install folder may be named in any language.
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(key).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root, wide(key).c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     const KeyHandle handle(opened);
@@ -62,4 +60,18 @@ std::optional<std::string> Win32Registry::readMachineString(const std::string& k
     text.resize((got < size ? got : size) / sizeof(wchar_t));
     text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
     return utf8(text);
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Registry::readMachineString(const std::string& key, const std::string& name) const
+{
+    // The game and the stores' launchers are 32-bit programs: their
+    // installers wrote to the 32-bit view.
+    return readString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, key, name);
+}
+
+std::optional<std::string> Win32Registry::readUserString(const std::string& key, const std::string& name) const
+{
+    return readString(HKEY_CURRENT_USER, 0, key, name);
 }

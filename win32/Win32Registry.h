@@ -1,4 +1,4 @@
-// Reading the game's registry entry through the Windows API.
+// Reading the game's and its stores' registry entries through the Windows API.
 #pragma once
 
 #include "settings/Registry.h"
@@ -7,4 +7,6 @@ class Win32Registry : public Registry {
 public:
     [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key,
                                                                const std::string& name) const override;
+    [[nodiscard]] std::optional<std::string> readUserString(const std::string& key,
+                                                            const std::string& name) const override;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <vector>
 
 #include "MemoryFileSystem.h"
 #include "settings/SettingsError.h"
@@ -8,23 +10,55 @@
 
 namespace {
 
-// The game's key as a test sets it up: absent, or present with a value.
+using Values = std::map<std::string, std::string>;
+
+constexpr const char* GameValue = "HKLM\\Software\\Westwood\\Tiberian Sun\\InstallPath";
+constexpr const char* SteamUserValue = "HKCU\\Software\\Valve\\Steam\\SteamPath";
+constexpr const char* SteamMachineValue = "HKLM\\SOFTWARE\\Valve\\Steam\\InstallPath";
+constexpr const char* EaValue = "HKLM\\SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun\\Install Dir";
+
+// Registry values as a test sets them up, named "HKLM\key\value" or
+// "HKCU\key\value"; a value not set reads as its key being absent, one in
+// `wrongType` as a value that is no text. It keeps the order of the reads.
 class FakeRegistry : public Registry {
 public:
-    std::optional<std::string> installPath;  // nullopt: key absent
-    bool wrongType = false;
-    mutable int reads = 0;
+    Values values;
+    std::set<std::string> wrongType;
+    mutable std::vector<std::string> reads;
 
     [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key,
                                                                const std::string& name) const override
     {
-        ++reads;
-        EXPECT_EQ(key, "Software\\Westwood\\Tiberian Sun");
-        EXPECT_EQ(name, "InstallPath");
-        if (wrongType) {
+        return read("HKLM\\" + key + "\\" + name, name);
+    }
+
+    [[nodiscard]] std::optional<std::string> readUserString(const std::string& key,
+                                                            const std::string& name) const override
+    {
+        return read("HKCU\\" + key + "\\" + name, name);
+    }
+
+private:
+    std::optional<std::string> read(const std::string& value, const std::string& name) const
+    {
+        reads.push_back(value);
+        if (wrongType.contains(value)) {
             throw SettingsError(invalidTypeMessage(name));
         }
-        return installPath;
+        const auto found = values.find(value);
+        return found == values.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+// Which files the search read whole.
+class RecordingFileSystem : public MemoryFileSystem {
+public:
+    mutable std::vector<std::string> reads;
+
+    [[nodiscard]] FileContents read(const std::string& path) const override
+    {
+        reads.push_back(path);
+        return MemoryFileSystem::read(path);
     }
 };
 
@@ -47,8 +81,10 @@ class SettingsLocate : public testing::TestWithParam<LocationCase> {};
 TEST_P(SettingsLocate, DerivesThePathOrFallsBack)
 {
     FakeRegistry registry;
-    registry.installPath = GetParam().installPath;
-    MemoryFileSystem files;
+    if (GetParam().installPath) {
+        registry.values[GameValue] = *GetParam().installPath;
+    }
+    RecordingFileSystem files;
     for (const std::string& path : GetParam().files) {
         files.files[path] = "[Video]\n";
     }
@@ -59,7 +95,12 @@ TEST_P(SettingsLocate, DerivesThePathOrFallsBack)
     EXPECT_EQ(location.SettingsPath, GetParam().expectedPath);
     EXPECT_EQ(location.exists, GetParam().expectedExists);
     EXPECT_EQ(location.virtualCopy, GetParam().expectedCopy);
-    EXPECT_EQ(registry.reads, 1);
+    // Where the game's entry or the current folder holds the file, nothing
+    // else is asked; elsewhere Steam and the EA app are, in that order.
+    const std::vector<std::string> oldReads{GameValue};
+    const std::vector<std::string> allReads{GameValue, SteamUserValue, SteamMachineValue, EaValue};
+    EXPECT_EQ(registry.reads, GetParam().expectedExists ? oldReads : allReads);
+    EXPECT_EQ(files.reads, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsLocate, testing::Values(
@@ -73,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLocate, testing::Values(
                  "D:\\Games\\SUN.EXE-Backup\\SUN.INI", true},
     LocationCase{"no_executable_name", "C:\\Games\\TS", {"C:\\Games\\TSSUN.INI"}, "C:\\Games\\TSSUN.INI", true},
     LocationCase{"no_executable_name_missing", "C:\\Games\\TS", {"./SUN.INI"}, "./SUN.INI", true},
+    LocationCase{"non_ascii_letters_kept", "C:\\\xC3\x9C" "ber\\SUN.exe", {"C:\\\xC3\x9C" "ber\\SUN.INI"},
+                 "C:\\\xC3\x9C" "ber\\SUN.INI", true},
     LocationCase{"empty_value", "", {"SUN.INI"}, "SUN.INI", true},
     LocationCase{"empty_value_no_file", "", {}, "./SUN.INI", false},
     LocationCase{"key_absent", std::nullopt, {"./SUN.INI"}, "./SUN.INI", true},
@@ -95,15 +138,179 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLocate, testing::Values(
 TEST(SettingsLocate, WrongValueTypeIsAnErrorNamingTheValue)
 {
     FakeRegistry registry;
-    registry.wrongType = true;
+    registry.wrongType.insert(GameValue);
+    registry.values[SteamUserValue] = "C:/Steam";
     MemoryFileSystem files;
     files.files["./SUN.INI"] = "";
+    files.files["C:\\Steam\\steamapps\\common\\Command & Conquer Tiberian Sun\\SUN.INI"] = "";
     try {
         (void)locateSettingsFile(registry, files, Store);
         FAIL() << "no error";
     } catch (const SettingsError& error) {
         EXPECT_STREQ(error.what(), "Ungültiger Datentyp für 'InstallPath'");
     }
+}
+
+// Steam's and the EA app's places, looked at once the game's entry and the
+// current folder have failed.
+constexpr const char* SteamFolder = "C:\\Program Files (x86)\\Steam";
+constexpr const char* SteamList = "C:\\Program Files (x86)\\Steam\\steamapps\\libraryfolders.vdf";
+constexpr const char* SteamManifest = "C:\\Program Files (x86)\\Steam\\steamapps\\appmanifest_2229880.acf";
+constexpr const char* SteamGame = "C:\\Program Files (x86)\\Steam\\steamapps\\common\\TS\\SUN.INI";
+constexpr const char* SteamGameCopy =
+    "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Steam\\steamapps\\common\\TS\\SUN.INI";
+constexpr const char* LibraryManifest = "D:\\SteamLibrary\\steamapps\\appmanifest_2229880.acf";
+constexpr const char* LibraryGame = "D:\\SteamLibrary\\steamapps\\common\\TS\\SUN.INI";
+constexpr const char* DefaultLibraryGame =
+    "D:\\SteamLibrary\\steamapps\\common\\Command & Conquer Tiberian Sun\\SUN.INI";
+constexpr const char* EaGame = "E:\\EA Games\\Tiberian Sun\\SUN.INI";
+
+const std::string TwoLibraries = R"("libraryfolders"
+{
+	"0" { "path" "C:\\Program Files (x86)\\Steam" "apps" { "228980" "1" } }
+	"1" { "path" "D:\\SteamLibrary" "apps" { "2229880" "1" } }
+})";
+const std::string TS = R"("AppState" { "appid" "2229880" "installdir" "TS" })";
+
+struct StoreCase {
+    const char* name;
+    Values values;
+    std::map<std::string, std::string> files;
+    std::optional<std::string> expectedPath;  // nullopt: not found
+    std::optional<std::string> expectedCopy = std::nullopt;
+    std::set<std::string> wrongType = {};
+    friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoreLocate : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(StoreLocate, FindsTheFirstPlaceThatHoldsTheFile)
+{
+    FakeRegistry registry;
+    registry.values = GetParam().values;
+    registry.wrongType = GetParam().wrongType;
+    MemoryFileSystem files;
+    files.files = GetParam().files;
+
+    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    EXPECT_EQ(location.SettingsPath, GetParam().expectedPath.value_or("./SUN.INI"));
+    EXPECT_EQ(location.exists, GetParam().expectedPath.has_value());
+    if (GetParam().expectedPath) {
+        EXPECT_EQ(location.virtualCopy, GetParam().expectedCopy);
+    }
+}
+
+const Values UserSteam{{SteamUserValue, "c:/program files (x86)/steam"}};
+const std::string UserSteamFolder = "c:\\program files (x86)\\steam";
+const Values MachineSteam{{SteamMachineValue, SteamFolder}};
+
+Values with(Values values, const std::string& name, const std::string& value)
+{
+    values[name] = value;
+    return values;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoreLocate, testing::Values(
+    // Steam's folder as the user's value writes it, lower case and slashes.
+    StoreCase{"steam_folder_from_the_user_value", UserSteam,
+              {{UserSteamFolder + "\\steamapps\\appmanifest_2229880.acf", TS},
+               {UserSteamFolder + "\\steamapps\\common\\TS\\SUN.INI", ""}},
+              UserSteamFolder + "\\steamapps\\common\\TS\\SUN.INI",
+              "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\program files (x86)\\steam\\steamapps\\common\\TS\\SUN.INI"},
+    StoreCase{"steam_folder_from_the_machine_value", MachineSteam, {{SteamManifest, TS}, {SteamGame, ""}}, SteamGame,
+              SteamGameCopy},
+    StoreCase{"user_value_not_a_drive_path", with(MachineSteam, SteamUserValue, "Steam"),
+              {{SteamManifest, TS}, {SteamGame, ""}}, SteamGame, SteamGameCopy},
+    StoreCase{"user_value_empty", with(MachineSteam, SteamUserValue, ""), {{SteamManifest, TS}, {SteamGame, ""}},
+              SteamGame, SteamGameCopy},
+    StoreCase{"user_value_not_text", MachineSteam, {{SteamManifest, TS}, {SteamGame, ""}}, SteamGame, SteamGameCopy,
+              {SteamUserValue}},
+    StoreCase{"no_steam_folder_is_a_network_path", {{SteamMachineValue, "\\\\server\\Steam"}},
+              {{"\\\\server\\Steam\\steamapps\\common\\Command & Conquer Tiberian Sun\\SUN.INI", ""}}, std::nullopt},
+    StoreCase{"game_copy_in_the_virtual_store", MachineSteam, {{SteamManifest, TS}, {SteamGameCopy, ""}}, SteamGame,
+              SteamGameCopy},
+    StoreCase{"second_library", MachineSteam, {{SteamList, TwoLibraries}, {LibraryManifest, TS}, {LibraryGame, ""}},
+              LibraryGame},
+    StoreCase{"library_before_2021", MachineSteam,
+              {{SteamList, R"("LibraryFolders" { "TimeNextStatsReport" "1" "1" "D:\\SteamLibrary" })"},
+               {LibraryManifest, TS}, {LibraryGame, ""}},
+              LibraryGame},
+    StoreCase{"library_with_slashes_and_a_final_one", MachineSteam,
+              {{SteamList, R"("libraryfolders" { "1" { "path" "D:/SteamLibrary/" } })"}, {LibraryManifest, TS},
+               {LibraryGame, ""}},
+              LibraryGame},
+    StoreCase{"steam_folder_first", MachineSteam,
+              {{SteamList, TwoLibraries}, {SteamManifest, TS}, {SteamGame, ""}, {LibraryManifest, TS},
+               {LibraryGame, ""}},
+              SteamGame, SteamGameCopy},
+    StoreCase{"next_library_where_the_first_lacks_the_file", MachineSteam,
+              {{SteamList, TwoLibraries}, {SteamManifest, TS}, {LibraryManifest, TS}, {LibraryGame, ""}},
+              LibraryGame},
+    StoreCase{"without_manifest_the_usual_folder", MachineSteam, {{SteamList, TwoLibraries}, {DefaultLibraryGame, ""}},
+              DefaultLibraryGame},
+    StoreCase{"manifest_climbing_out_is_no_manifest", MachineSteam,
+              {{SteamList, TwoLibraries},
+               {LibraryManifest, R"("AppState" { "installdir" "..\\..\\Game" })"},
+               {"D:\\Game\\SUN.INI", ""}},
+              std::nullopt},
+    StoreCase{"junk_manifest_means_the_usual_folder", MachineSteam,
+              {{SteamList, TwoLibraries}, {LibraryManifest, "\x01\x02junk{"}, {DefaultLibraryGame, ""}},
+              DefaultLibraryGame},
+    StoreCase{"manifest_naming_another_folder", MachineSteam,
+              {{SteamList, TwoLibraries}, {LibraryManifest, TS}, {DefaultLibraryGame, ""}}, std::nullopt},
+    StoreCase{"junk_list_leaves_steams_folder", MachineSteam,
+              {{SteamList, "\"libraryfolders\" { \"1\" \"D:\\\\SteamLibrary\" \x01"}, {LibraryManifest, TS},
+               {LibraryGame, ""}},
+              std::nullopt},
+    StoreCase{"list_cut_short", MachineSteam,
+              {{SteamList, TwoLibraries.substr(0, TwoLibraries.size() - 1)}, {LibraryManifest, TS},
+               {LibraryGame, ""}},
+              std::nullopt},
+    StoreCase{"list_larger_than_steam_writes", MachineSteam,
+              {{SteamList, TwoLibraries + std::string((1U << 20U) - TwoLibraries.size() + 1, ' ')},
+               {LibraryManifest, TS}, {LibraryGame, ""}},
+              std::nullopt},
+    StoreCase{"list_as_large_as_allowed", MachineSteam,
+              {{SteamList, TwoLibraries + std::string((1U << 20U) - TwoLibraries.size(), ' ')},
+               {LibraryManifest, TS}, {LibraryGame, ""}},
+              LibraryGame},
+    StoreCase{"manifest_larger_than_steam_writes", MachineSteam,
+              {{SteamList, TwoLibraries}, {LibraryManifest, TS + std::string(1U << 20U, '\n')}, {LibraryGame, ""}},
+              std::nullopt},
+    StoreCase{"ea_app", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, EaGame},
+    StoreCase{"ea_app_final_separator", {{EaValue, "E:\\EA Games\\Tiberian Sun\\"}}, {{EaGame, ""}}, EaGame},
+    StoreCase{"ea_app_not_a_drive_path", {{EaValue, "Tiberian Sun"}}, {{"Tiberian Sun\\SUN.INI", ""}}, std::nullopt},
+    StoreCase{"ea_app_value_not_text", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, std::nullopt,
+              std::nullopt, {EaValue}},
+    StoreCase{"steam_before_the_ea_app", with(MachineSteam, EaValue, "E:\\EA Games\\Tiberian Sun"),
+              {{SteamManifest, TS}, {SteamGame, ""}, {EaGame, ""}}, SteamGame, SteamGameCopy},
+    StoreCase{"ea_app_where_steam_lacks_the_file", with(MachineSteam, EaValue, "E:\\EA Games\\Tiberian Sun"),
+              {{SteamManifest, TS}, {EaGame, ""}}, EaGame},
+    StoreCase{"current_folder_before_steam", MachineSteam, {{SteamManifest, TS}, {SteamGame, ""}, {"./SUN.INI", ""}},
+              "./SUN.INI"},
+    StoreCase{"game_entry_before_steam", with(MachineSteam, GameValue, "F:\\Westwood\\Sun.exe"),
+              {{SteamManifest, TS}, {SteamGame, ""}, {"F:\\Westwood\\SUN.INI", ""}}, "F:\\Westwood\\SUN.INI"}),
+    [](const testing::TestParamInfo<StoreCase>& param) { return param.param.name; });
+
+// Steam's folder is named twice in its list, in other spellings: looked at
+// once. Steam's files are read only after the two first places failed.
+TEST(StoreLocate, ReadsEachFileOnceAndOnlyWhenNeeded)
+{
+    FakeRegistry registry;
+    registry.values = UserSteam;
+    RecordingFileSystem files;
+    files.files[UserSteamFolder + "\\steamapps\\libraryfolders.vdf"] = R"("libraryfolders" {
+        "0" { "path" "C:\\Program Files (x86)\\Steam\\" } "1" { "path" "c:/program files (x86)/steam" }
+        "2" { "path" "D:\\SteamLibrary" } "3" { "path" "d:\\steamlibrary" } })";
+    (void)locateSettingsFile(registry, files, Store);
+    EXPECT_EQ(files.reads, (std::vector<std::string>{UserSteamFolder + "\\steamapps\\libraryfolders.vdf",
+                                                      UserSteamFolder + "\\steamapps\\appmanifest_2229880.acf",
+                                                      LibraryManifest}));
+
+    files.reads.clear();
+    files.files["./SUN.INI"] = "";
+    (void)locateSettingsFile(registry, files, Store);
+    EXPECT_EQ(files.reads, std::vector<std::string>{});
 }
 
 }  // namespace
