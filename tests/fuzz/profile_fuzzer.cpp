@@ -9,6 +9,10 @@
 // bytes without harm; and for any bytes and any of the ten sizes, the edited
 // list allows, as the renderer reads it, the size and all that it allowed
 // before, and every line but the edited or added one is kept byte for byte.
+// And over Steam's files: any bytes read as KeyValues give the same keys when
+// written out again and read back; a library list yields only drive paths,
+// a manifest only one plain folder name.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,9 +23,12 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/KeyValues.h"
+#include "settings/OutsidePaths.h"
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
 #include "settings/RendererList.h"
+#include "settings/SteamLibrary.h"
 #include "settings/VersionResource.h"
 
 namespace {
@@ -139,6 +146,50 @@ void checkRendererEdit(std::string_view input, const TResolution& size)
     }
 }
 
+namespace {
+
+// The keys as KeyValues text, every text quoted and escaped.
+std::string keyValuesText(const std::vector<keyvalues::Node>& nodes)
+{
+    const auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            out += (c == '\\' || c == '"') ? std::string{'\\', c} : std::string{c};
+        }
+        return out + "\"";
+    };
+    std::string out;
+    for (const keyvalues::Node& node : nodes) {
+        out += quoted(node.key);
+        out += node.isBlock ? " {\n" + keyValuesText(node.children) + "}\n" : " " + quoted(node.text) + "\n";
+    }
+    return out;
+}
+
+bool sameKeys(const std::vector<keyvalues::Node>& a, const std::vector<keyvalues::Node>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const keyvalues::Node& x, const keyvalues::Node& y) {
+        return x.key == y.key && x.text == y.text && x.isBlock == y.isBlock && sameKeys(x.children, y.children);
+    });
+}
+
+void checkSteamFiles(std::string_view input)
+{
+    if (const std::optional<std::vector<keyvalues::Node>> keys = keyvalues::parse(input)) {
+        const std::optional<std::vector<keyvalues::Node>> again = keyvalues::parse(keyValuesText(*keys));
+        CHECK(again.has_value());
+        CHECK(sameKeys(*keys, *again));
+    }
+    for (const std::string& library : steam::libraryFoldersIn(input)) {
+        CHECK(outside::isDrivePath(library));
+    }
+    if (const std::optional<std::string> folder = steam::installFolderIn(input)) {
+        CHECK(outside::isPlainName(*folder));
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::int32_t width = 0;
@@ -205,5 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK((added == 0) == (oldWidth.has_value() && oldHeight.has_value()));
     (void)productNameInVersionResource(input);  // any bytes, read without harm
     checkRendererEdit(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
+    checkSteamFiles(input);
     return 0;
 }
