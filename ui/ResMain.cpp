@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/CnCNetClient.h"
 #include "settings/Resolutions.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsLocation.h"
@@ -67,6 +68,10 @@ void TForm1::FormShow()
     if (!IniFile) {
         return;
     }
+    // A launcher that sets the size itself: the window says so.
+    if (holdsCnCNetClient(folderOf(files_.fullPath(IniFile->originalPath())), files_)) {
+        showClientNote();
+    }
     CurrentWidth = IniFile->readInteger("Video", "ScreenWidth", DefaultResolution.Width);
     CurrentHeight = IniFile->readInteger("Video", "ScreenHeight", DefaultResolution.Height);
     if (const std::optional<std::size_t> row = findResolution(CurrentWidth, CurrentHeight)) {
@@ -89,6 +94,17 @@ void TForm1::showResolutionNote()
     if (ResolutionNote.create(handle(), note, scale_, fonts_)) {
         TextGauge gauge;
         ResolutionNote.settle(gauge);
+    }
+}
+
+void TForm1::showClientNote()
+{
+    TextGauge gauge;
+    for (std::size_t line = 0; line < ClientNote.size(); ++line) {
+        if (ClientNote.at(line).handle() == nullptr &&
+            ClientNote.at(line).create(handle(), ClientNoteSpecs.at(line), scale_, fonts_)) {
+            ClientNote.at(line).settle(gauge);
+        }
     }
 }
 

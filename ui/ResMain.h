@@ -1,6 +1,7 @@
 // The resolution chooser: the program's one window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ public:
     Picture OstrelLogo{BannerBitmapId};
     // Made only for a file that holds a size outside the ten.
     Label ResolutionNote;
+    // Made only where the game's folder holds the CnCNet client.
+    std::array<Label, 3> ClientNote;
 
     void CancelButtonClick();
     void OKButtonClick();
@@ -50,6 +53,7 @@ private:
     RadioButton& choice(std::size_t row);
     void focusControl(const Control& control);
     void showResolutionNote();
+    void showClientNote();
     // What "Set Resolution!" will write, for its tip.
     [[nodiscard]] std::string saveTargetText();
     // The checked choice's row of the resolution table.

@@ -2,6 +2,7 @@
 // in the order the controls are created.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "ui/ResMain.h"
@@ -25,4 +26,7 @@ extern const FormSpec Form1Spec;  // NOLINT(bugprone-dynamic-static-initializers
 // The note that names a size the file holds outside the ten; its text is
 // made when it is shown, and it takes the size of that text.
 extern const ControlSpec ResolutionNoteSpec;  // NOLINT(bugprone-dynamic-static-initializers): as above
+// The note that the game's folder holds the CnCNet client, which writes the
+// game's size itself each time it starts the game: one label a line.
+extern const std::array<ControlSpec, 3> ClientNoteSpecs;  // NOLINT(bugprone-dynamic-static-initializers): as above
 std::span<const ControlPlacement> form1Layout();

@@ -224,6 +224,7 @@ TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
         EXPECT_EQ(textOf(child), expected.text);
         EXPECT_EQ(classOf(child), expected.className);
     }
+    EXPECT_EQ(control(window, 115), nullptr) << "the CnCNet client's note, with no client";
 }
 
 TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
@@ -352,30 +353,9 @@ TEST_P(LabelInkTest, EveryLabelHoldsItsText)
 INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
 
-// The note for a size outside the ten, with the longest pair a file can
-// hold: it stands between the warning and "Cancel", all of its ink inside
-// the window.
-class NoteInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
-
-TEST_P(NoteInkTest, LongestPairIsShownWhole)
+// White text on black, like the warning, and some of it there.
+void expectWhiteOnBlack(HWND window, const RECT& place)
 {
-    game.write("SUN.INI", "[Video]\r\nScreenWidth=-2147483648\r\nScreenHeight=-2147483648\r\n");
-    const int dpi = GetParam();
-    HWND window = nullptr;
-    const auto program = startAt(dpi, window);
-    ASSERT_NE(window, nullptr);
-    const HWND note = control(window, ResolutionNoteId);
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(textOf(note), "SUN.INI: -2147483648 x -2147483648");
-    const LabelFont font{ResolutionNoteId, "MS Sans Serif", 11, false};
-    expectHoldsItsText(window, note, font, box(208, 236, 0, 13), dpi);
-    const RECT place = rectIn(window, note);
-    EXPECT_GE(place.top, rectIn(window, control(window, 107)).bottom) << "over the warning";
-    EXPECT_LE(place.bottom, rectIn(window, control(window, CancelButtonId)).top) << "over Cancel";
-    const Ink ink = inkOf(textOf(note), font, dpi, textExtent(textOf(note), font, dpi));
-    RecordProperty("InkWidth", std::to_string(ink.right));
-    RecordProperty("Room", std::to_string(clientRect(window).right - place.left));
-    // White on black, like the warning.
     bool white = false;
     const std::vector<COLORREF> pixels = screenPixels(window);
     RECT frame{};
@@ -392,6 +372,56 @@ TEST_P(NoteInkTest, LongestPairIsShownWhole)
         }
     }
     EXPECT_TRUE(white) << "no white ink";
+}
+
+// The CnCNet client's note: one label a line.
+constexpr int FirstClientNoteId = 115;
+const std::vector<std::string> ClientNoteLines{"The CnCNet client in this folder", "sets the size each time it starts",
+                                               "a game: set the size in its options."};
+
+// Both notes at once: the one for a size outside the ten, with the longest
+// pair a file can hold, between the warning and "Cancel"; the CnCNet
+// client's between the title line and the warning. All of their ink lies
+// inside the window, and neither meets the other or any label.
+class NoteInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(NoteInkTest, BothNotesAreShownWhole)
+{
+    game.write("SUN.INI", "[Video]\r\nScreenWidth=-2147483648\r\nScreenHeight=-2147483648\r\n");
+    std::filesystem::create_directory(game.path() / "Resources");
+    game.write("Resources\\ClientDefinitions.ini", "[Settings]\r\n");
+    const int dpi = GetParam();
+    HWND window = nullptr;
+    const auto program = startAt(dpi, window);
+    ASSERT_NE(window, nullptr);
+    const HWND note = control(window, ResolutionNoteId);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(textOf(note), "SUN.INI: -2147483648 x -2147483648");
+    const LabelFont font{ResolutionNoteId, "MS Sans Serif", 11, false};
+    expectHoldsItsText(window, note, font, box(208, 236, 0, 13), dpi);
+    const RECT place = rectIn(window, note);
+    EXPECT_GE(place.top, rectIn(window, control(window, 107)).bottom) << "over the warning";
+    EXPECT_LE(place.bottom, rectIn(window, control(window, CancelButtonId)).top) << "over Cancel";
+    const Ink ink = inkOf(textOf(note), font, dpi, textExtent(textOf(note), font, dpi));
+    RecordProperty("InkWidth", std::to_string(ink.right));
+    RecordProperty("Room", std::to_string(clientRect(window).right - place.left));
+    expectWhiteOnBlack(window, place);
+
+    LONG above = rectIn(window, control(window, 102)).bottom;  // the title line
+    for (std::size_t line = 0; line < ClientNoteLines.size(); ++line) {
+        const HWND label = control(window, FirstClientNoteId + static_cast<int>(line));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(textOf(label), ClientNoteLines[line]);
+        expectHoldsItsText(window, label, font, box(208, 108 + 16 * static_cast<int>(line), 0, 13), dpi);
+        const RECT linePlace = rectIn(window, label);
+        EXPECT_GE(linePlace.top, above) << "over the line above";
+        above = linePlace.bottom;
+        expectWhiteOnBlack(window, linePlace);
+    }
+    EXPECT_LE(above, rectIn(window, control(window, 104)).top) << "over the warning";
+    if (dpi == 96 || dpi == 192) {
+        saveScreenshot(window, testProgramFolder() + "\\screenshot-notes-" + std::to_string(dpi) + "dpi.bmp");
+    }
     pressKey(VK_ESCAPE);
     EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
 }

@@ -10,26 +10,47 @@ namespace {
 
 constexpr const char* TestKey = "Software\\OstrelResolutionTests";
 
-class Win32RegistryTest : public testing::Test {
+// The machine's values, which the game and the stores' installers write,
+// and the user's own, which Steam writes; each read the same way.
+enum class Hive { Machine, User };
+
+// Leaves no test key behind, in either hive or view.
+class Win32RegistryKeys : public testing::Test {
 protected:
     void TearDown() override
     {
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\OstrelResolutionTests");
         RegDeleteKeyExA(HKEY_LOCAL_MACHINE, TestKey, KEY_WOW64_32KEY, 0);
         RegDeleteKeyExA(HKEY_LOCAL_MACHINE, TestKey, KEY_WOW64_64KEY, 0);
+        RegDeleteTreeA(HKEY_CURRENT_USER, TestKey);
     }
 
-    static void store(REGSAM view, DWORD type, const void* data, DWORD size, const char* name = "InstallPath")
+    static void storeIn(HKEY root, REGSAM view, DWORD type, const void* data, DWORD size,
+                        const char* name = "InstallPath")
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TestKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key,
-                                  nullptr),
+        ASSERT_EQ(RegCreateKeyExA(root, TestKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
         RegCloseKey(key);
     }
+};
 
-    static std::optional<std::string> read() { return Win32Registry().readMachineString(TestKey, "InstallPath"); }
+class Win32RegistryTest : public Win32RegistryKeys, public testing::WithParamInterface<Hive> {
+protected:
+    // In the hive under test: for the machine, in its 32-bit view.
+    static void store(DWORD type, const void* data, DWORD size, const char* name = "InstallPath")
+    {
+        GetParam() == Hive::Machine ? storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, type, data, size, name)
+                                    : storeIn(HKEY_CURRENT_USER, 0, type, data, size, name);
+    }
+
+    static std::optional<std::string> read()
+    {
+        const Win32Registry registry;
+        return GetParam() == Hive::Machine ? registry.readMachineString(TestKey, "InstallPath")
+                                           : registry.readUserString(TestKey, "InstallPath");
+    }
 
     static std::string errorOf()
     {
@@ -42,41 +63,55 @@ protected:
     }
 };
 
-TEST_F(Win32RegistryTest, ReadsTheThirtyTwoBitViewOnly)
+TEST_F(Win32RegistryKeys, ReadsTheMachinesThirtyTwoBitViewOnly)
 {
+    const auto read = [] { return Win32Registry().readMachineString(TestKey, "InstallPath"); };
     EXPECT_EQ(read(), std::nullopt);
     const char path[] = "C:\\Westwood\\Sun\\Sun.exe";
-    store(KEY_WOW64_64KEY, REG_SZ, path, sizeof path);
+    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, REG_SZ, path, sizeof path);
     EXPECT_EQ(read(), std::nullopt) << "the 64-bit view is not where the game writes";
-    store(KEY_WOW64_32KEY, REG_SZ, path, sizeof path);
+    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, REG_SZ, path, sizeof path);
     EXPECT_EQ(read(), path);
 }
 
-TEST_F(Win32RegistryTest, StringsComeBackAsStored)
+TEST_P(Win32RegistryTest, ReadsItsOwnHiveOnly)
+{
+    EXPECT_EQ(read(), std::nullopt);
+    const char path[] = "c:/program files (x86)/steam";
+    const bool machine = GetParam() == Hive::Machine;
+    storeIn(machine ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, machine ? 0 : KEY_WOW64_32KEY, REG_SZ, path,
+            sizeof path);
+    EXPECT_EQ(read(), std::nullopt) << "read from the other hive";
+    store(REG_SZ, path, sizeof path);
+    EXPECT_EQ(read(), path);
+}
+
+TEST_P(Win32RegistryTest, StringsComeBackAsStored)
 {
     const char expandable[] = "%ProgramFiles%\\Sun.exe";
-    store(KEY_WOW64_32KEY, REG_EXPAND_SZ, expandable, sizeof expandable);
+    store(REG_EXPAND_SZ, expandable, sizeof expandable);
     EXPECT_EQ(read(), expandable) << "used unexpanded";
 
     const char unterminated[] = {'C', ':', '\\', 'S', 'u', 'n'};
-    store(KEY_WOW64_32KEY, REG_SZ, unterminated, sizeof unterminated);
+    store(REG_SZ, unterminated, sizeof unterminated);
     EXPECT_EQ(read(), "C:\\Sun");
 
     const char embedded[] = "C:\\A\0C:\\B";
-    store(KEY_WOW64_32KEY, REG_SZ, embedded, sizeof embedded);
+    store(REG_SZ, embedded, sizeof embedded);
     EXPECT_EQ(read(), "C:\\A");
 
     const std::string huge(65536, 'x');
-    store(KEY_WOW64_32KEY, REG_SZ, huge.c_str(), static_cast<DWORD>(huge.size() + 1));
+    store(REG_SZ, huge.c_str(), static_cast<DWORD>(huge.size() + 1));
     EXPECT_EQ(read(), huge);
 }
 
-TEST_F(Win32RegistryTest, NamesOutsideTheCodePageComeBackWhole)
+TEST_P(Win32RegistryTest, NamesOutsideTheCodePageComeBackWhole)
 {
     const wchar_t path[] = L"C:\\Gry \u0141ukasza\\\u0418\u0433\u0440\u044b\\Sun.exe";
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TestKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+    const bool machine = GetParam() == Hive::Machine;
+    ASSERT_EQ(RegCreateKeyExA(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, TestKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS | (machine ? KEY_WOW64_32KEY : 0), nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path),
               ERROR_SUCCESS);
@@ -84,26 +119,31 @@ TEST_F(Win32RegistryTest, NamesOutsideTheCodePageComeBackWhole)
     EXPECT_EQ(read(), "C:\\Gry \u0141ukasza\\\u0418\u0433\u0440\u044b\\Sun.exe");
 }
 
-TEST_F(Win32RegistryTest, EmptyOrAbsentValueReadsAsEmpty)
+TEST_P(Win32RegistryTest, EmptyOrAbsentValueReadsAsEmpty)
 {
-    store(KEY_WOW64_32KEY, REG_SZ, "Unrelated", 10, "Other");
+    store(REG_SZ, "Unrelated", 10, "Other");
     EXPECT_EQ(read(), "");
-    store(KEY_WOW64_32KEY, REG_SZ, "", 1);
+    store(REG_SZ, "", 1);
     EXPECT_EQ(read(), "");
-    store(KEY_WOW64_32KEY, REG_SZ, nullptr, 0);
+    store(REG_SZ, nullptr, 0);
     EXPECT_EQ(read(), "");
 }
 
-TEST_F(Win32RegistryTest, OtherTypesAreErrorsNamingTheValue)
+TEST_P(Win32RegistryTest, OtherTypesAreErrorsNamingTheValue)
 {
     const DWORD number = 1024;
-    store(KEY_WOW64_32KEY, REG_DWORD, &number, sizeof number);
+    store(REG_DWORD, &number, sizeof number);
     EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
-    store(KEY_WOW64_32KEY, REG_BINARY, "\x01\x02", 2);
+    store(REG_BINARY, "\x01\x02", 2);
     EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
     const char multi[] = "C:\\Sun.exe\0\0";
-    store(KEY_WOW64_32KEY, REG_MULTI_SZ, multi, sizeof multi);
+    store(REG_MULTI_SZ, multi, sizeof multi);
     EXPECT_EQ(errorOf(), "Ungültiger Datentyp für 'InstallPath'");
 }
+
+INSTANTIATE_TEST_SUITE_P(Hive, Win32RegistryTest, testing::Values(Hive::Machine, Hive::User),
+                         [](const testing::TestParamInfo<Hive>& hive) {
+                             return hive.param == Hive::Machine ? "Machine" : "User";
+                         });
 
 }  // namespace
