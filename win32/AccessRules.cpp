@@ -35,20 +35,21 @@ std::wstring sddlOf(PSECURITY_DESCRIPTOR descriptor)
 }
 
 // The descriptor's list, and whether it is protected from inheritance;
-// nullptr for a descriptor without one, or with a null list (no rules).
-PACL listOf(PSECURITY_DESCRIPTOR descriptor, bool& isProtected)
+// false for a descriptor without one. A null list (`list` nullptr) lets
+// everyone do everything.
+bool listOf(PSECURITY_DESCRIPTOR descriptor, PACL& list, bool& isProtected)
 {
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
-    PACL list = nullptr;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
+    list = nullptr;
     if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present ||
         !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        return nullptr;
+        return false;
     }
     isProtected = (control & SE_DACL_PROTECTED) != 0;
-    return list;
+    return true;
 }
 
 }  // namespace
@@ -56,24 +57,27 @@ PACL listOf(PSECURITY_DESCRIPTOR descriptor, bool& isProtected)
 std::wstring accessRulesOf(const std::wstring& path)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PACL list = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
                               nullptr, &descriptor) != ERROR_SUCCESS) {
         return {};
     }
     const Descriptor owned(descriptor);
-    return list == nullptr ? std::wstring() : sddlOf(descriptor);
+    PACL list = nullptr;
+    bool isProtected = false;
+    return listOf(descriptor, list, isProtected) ? sddlOf(descriptor) : std::wstring();
 }
 
 std::wstring rulesToCarryOver(const std::wstring& sddl)
 {
     const Descriptor descriptor = sddl.empty() ? nullptr : descriptorFrom(sddl);
+    PACL list = nullptr;
     bool isProtected = false;
-    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
-    if (list == nullptr) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected)) {
         return {};
     }
-    if (isProtected) {
+    // A null list (open to everyone) stays one: a new file would otherwise
+    // take its folder's rules instead. A protected list comes whole.
+    if (list == nullptr || isProtected) {
         return sddl;
     }
     ACL_SIZE_INFORMATION size{};
@@ -110,13 +114,15 @@ std::wstring rulesToCarryOver(const std::wstring& sddl)
 DWORD setAccessRules(HANDLE file, const std::wstring& sddl)
 {
     const Descriptor descriptor = descriptorFrom(sddl);
+    PACL list = nullptr;
     bool isProtected = false;
-    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
-    if (list == nullptr) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected)) {
         return ERROR_INVALID_SECURITY_DESCR;
     }
+    // A null list is set as it stands, with no rules of the folder's
+    // merged into it.
     const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION |
-        (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION | (isProtected || list == nullptr ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
     return SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, list, nullptr);
 }

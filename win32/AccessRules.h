@@ -11,7 +11,8 @@
 std::wstring accessRulesOf(const std::wstring& path);
 
 // What a file made anew beside the old one must be given so that it has the
-// old one's rules: a protected list whole; of an unprotected one, only the
+// old one's rules: a protected list whole, a null list (open to everyone)
+// as one; of an unprotected one, only the
 // entries set on the file itself, as the system brings the inherited ones
 // from the folder again. Empty when there is nothing to give, the usual
 // case of a list that holds only inherited entries: the new file inherits
