@@ -64,20 +64,26 @@ std::wstring accessRulesOf(const std::wstring& path)
     const Descriptor owned(descriptor);
     PACL list = nullptr;
     bool isProtected = false;
-    return listOf(descriptor, list, isProtected) ? sddlOf(descriptor) : std::wstring();
+    if (!listOf(descriptor, list, isProtected)) {
+        return {};
+    }
+    return list == nullptr ? std::wstring(NullAccessList) : sddlOf(descriptor);
 }
 
 std::wstring rulesToCarryOver(const std::wstring& sddl)
 {
+    // A null list (open to everyone) stays one: a new file would otherwise
+    // take its folder's rules instead.
+    if (sddl == NullAccessList) {
+        return sddl;
+    }
     const Descriptor descriptor = sddl.empty() ? nullptr : descriptorFrom(sddl);
     PACL list = nullptr;
     bool isProtected = false;
-    if (!descriptor || !listOf(descriptor.get(), list, isProtected)) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected) || list == nullptr) {
         return {};
     }
-    // A null list (open to everyone) stays one: a new file would otherwise
-    // take its folder's rules instead. A protected list comes whole.
-    if (list == nullptr || isProtected) {
+    if (isProtected) {
         return sddl;
     }
     ACL_SIZE_INFORMATION size{};
@@ -113,16 +119,20 @@ std::wstring rulesToCarryOver(const std::wstring& sddl)
 
 DWORD setAccessRules(HANDLE file, const std::wstring& sddl)
 {
+    // A null list is set as it stands, with none of the folder's rules
+    // merged into it.
+    if (sddl == NullAccessList) {
+        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, nullptr, nullptr);
+    }
     const Descriptor descriptor = descriptorFrom(sddl);
     PACL list = nullptr;
     bool isProtected = false;
-    if (!descriptor || !listOf(descriptor.get(), list, isProtected)) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected) || list == nullptr) {
         return ERROR_INVALID_SECURITY_DESCR;
     }
-    // A null list is set as it stands, with no rules of the folder's
-    // merged into it.
     const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION | (isProtected || list == nullptr ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION |
+        (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     return SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, list, nullptr);
 }

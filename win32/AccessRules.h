@@ -6,6 +6,9 @@
 
 #include <string>
 
+// A null access list, which lets everyone do everything, as SDDL writes it.
+inline constexpr const wchar_t* NullAccessList = L"D:NO_ACCESS_CONTROL";
+
 // The access rules of the file at `path`, DACL only; empty when they cannot
 // be read or the file system keeps none (FAT).
 std::wstring accessRulesOf(const std::wstring& path);

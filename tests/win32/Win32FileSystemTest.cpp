@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filesystem/PlatformFileSystem.h"
@@ -299,13 +300,15 @@ std::string accessRules(const std::string& path)
 bool setAccessList(const std::string& path, const char* sddl, bool isProtected)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
-        return false;
+    PACL dacl = nullptr;  // a null list, open to everyone
+    if (std::string_view(sddl) != "D:NO_ACCESS_CONTROL") {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+            return false;
+        }
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     }
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     std::string name = path;
     const SECURITY_INFORMATION which = DACL_SECURITY_INFORMATION | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
                                                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
@@ -361,6 +364,8 @@ struct AccessListCase {
     bool isProtected;
     const char* kept;  // what the file's list must still hold after a save
 };
+
+void PrintTo(const AccessListCase& c, std::ostream* os) { *os << c.sddl; }
 
 class SavedAccessList : public testing::TestWithParam<AccessListCase> {};
 
