@@ -29,10 +29,11 @@ std::string withBackslashes(std::string path)
 }
 
 // The file's text; nullopt when it is missing, unreadable or too large to
-// be Steam's.
+// be Steam's. Never more than one byte past the most is read: a huge file
+// costs no more than one of Steam's.
 std::optional<std::string> readSmallFile(const FileSystem& files, const std::string& path)
 {
-    FileContents file = files.read(path);
+    FileContents file = files.readPart(path, 0, MostFileBytes + 1);
     if (file.status != FileContents::Status::Read || file.bytes.size() > MostFileBytes) {
         return std::nullopt;
     }

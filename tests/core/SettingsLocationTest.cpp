@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -50,15 +51,32 @@ private:
     }
 };
 
-// Which files the search read whole.
+// Which files the search read, whole or in part, and the most bytes it got
+// from one.
 class RecordingFileSystem : public MemoryFileSystem {
 public:
     mutable std::vector<std::string> reads;
+    mutable std::size_t mostBytes = 0;
 
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
+        return record(path, MemoryFileSystem::read(path));
+    }
+
+    [[nodiscard]] FileContents readPart(const std::string& path, std::uint64_t offset,
+                                        std::size_t most) const override
+    {
+        FileContents contents = MemoryFileSystem::read(path);
+        contents.bytes = offset < contents.bytes.size() ? contents.bytes.substr(offset, most) : std::string();
+        return record(path, std::move(contents));
+    }
+
+private:
+    FileContents record(const std::string& path, FileContents contents) const
+    {
         reads.push_back(path);
-        return MemoryFileSystem::read(path);
+        mostBytes = std::max(mostBytes, contents.bytes.size());
+        return contents;
     }
 };
 
@@ -311,6 +329,23 @@ TEST(StoreLocate, ReadsEachFileOnceAndOnlyWhenNeeded)
     files.files["./SUN.INI"] = "";
     (void)locateSettingsFile(registry, files, Store);
     EXPECT_EQ(files.reads, std::vector<std::string>{});
+}
+
+// A file far larger than Steam writes is not read whole, only far enough to
+// know that it is too large.
+TEST(StoreLocate, ReadsNoMoreOfAHugeFileThanItTakes)
+{
+    FakeRegistry registry;
+    registry.values = MachineSteam;
+    RecordingFileSystem files;
+    files.files[SteamList] = TwoLibraries + std::string(std::size_t{50} << 20U, ' ');
+    files.files[SteamManifest] = TS + std::string(std::size_t{50} << 20U, '\n');
+    files.files[LibraryGame] = "";
+    files.files[SteamGame] = "";
+    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    EXPECT_FALSE(location.exists);
+    EXPECT_EQ(files.reads.size(), 2U);
+    EXPECT_LE(files.mostBytes, (std::size_t{1} << 20U) + 1);
 }
 
 }  // namespace
