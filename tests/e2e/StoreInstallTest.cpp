@@ -182,7 +182,7 @@ protected:
 // without it, from the machine's.
 class SteamFolderValue : public StoreInstallTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(SteamFolderValue, GameInTheSecondLibraryIsFoundAndSaved)
+TEST_P(SteamFolderValue, GameInTheSecondLibraryIsFoundAndSavedWithItsRenderer)
 {
     installInSecondLibrary();
     if (GetParam()) {
@@ -190,8 +190,13 @@ TEST_P(SteamFolderValue, GameInTheSecondLibraryIsFoundAndSaved)
     } else {
         StoreRegistration::setSteamMachinePath(utf8Of(steam.path()));
     }
+    // The game's renderer, as the Steam release ships it: found in the same
+    // folder, and given the size too.
+    writeAt(gameIn(library) / "DDrawCompat.ini", "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600\r\n");
     std::map<fs::path, std::string> expected = steamFiles();
     expected[gameIn(library) / "SUN.INI"] = Saved;
+    expected[gameIn(library) / "DDrawCompat.ini"] =
+        "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 1152x864\r\n";
 
     const Program program(downloads.path());
     const HWND window = program.waitForWindow();
@@ -200,7 +205,7 @@ TEST_P(SteamFolderValue, GameInTheSecondLibraryIsFoundAndSaved)
     EXPECT_NE(tip.find(wideFromUtf8(utf8Of(gameIn(library) / "SUN.INI"))), std::wstring::npos)
         << "the tip names the file a save writes";
     saveTheNextChoice(program, 4);
-    EXPECT_EQ(steamFiles(), expected) << "only the game's SUN.INI changes";
+    EXPECT_EQ(steamFiles(), expected) << "only the game's SUN.INI and its renderer's list change";
     EXPECT_EQ(downloads.names(), std::vector<std::string>{});
 }
 

@@ -13,6 +13,7 @@ constexpr const char* TestKey = "Software\\OstrelResolutionTests";
 // The machine's values, which the game and the stores' installers write,
 // and the user's own, which Steam writes; each read the same way.
 enum class Hive { Machine, User };
+void PrintTo(Hive hive, std::ostream* os) { *os << (hive == Hive::Machine ? "Machine" : "User"); }
 
 // Leaves no test key behind, in either hive or view.
 class Win32RegistryKeys : public testing::Test {
