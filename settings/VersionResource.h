@@ -13,8 +13,8 @@
 // How much of a file its headers take at most (the DOS stub, the PE headers
 // and the section table), and how much of its resources are read at most: a
 // library's version resource lies well within both.
-inline constexpr std::size_t PeHeaderBytes = 64 * 1024;
-inline constexpr std::size_t MostResourceBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t PeHeaderBytes = std::size_t{64} << 10U;
+inline constexpr std::size_t MostResourceBytes = std::size_t{16} << 20U;
 
 // Where a PE image keeps its resources: the section that holds the resource
 // table, as the file stores it.
