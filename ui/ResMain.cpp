@@ -102,7 +102,7 @@ void TForm1::showClientNote()
     TextGauge gauge;
     for (std::size_t line = 0; line < ClientNote.size(); ++line) {
         if (ClientNote.at(line).handle() == nullptr &&
-            ClientNote.at(line).create(handle(), ClientNoteSpecs.at(line), scale_, fonts_)) {
+            ClientNote.at(line).create(handle(), ClientNoteLines.at(line), scale_, fonts_)) {
             ClientNote.at(line).settle(gauge);
         }
     }

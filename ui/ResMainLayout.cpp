@@ -73,7 +73,7 @@ const ControlSpec ResolutionNoteSpec{208, 236, 0, 13, "", Regular, White, 114};
 
 // In the right-hand column too, between the title line and the warning, so
 // that both notes can show at once; spaced like the warning's lines.
-const std::array<ControlSpec, 3> ClientNoteSpecs{{
+const std::array<ControlSpec, 3> ClientNoteLines{{
     {208, 108, 0, 13, "The CnCNet client in this folder", Regular, White, 115},
     {208, 124, 0, 13, "sets the size each time it starts", Regular, White, 116},
     {208, 140, 0, 13, "a game: set the size in its options.", Regular, White, 117},

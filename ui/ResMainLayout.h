@@ -28,5 +28,5 @@ extern const FormSpec Form1Spec;  // NOLINT(bugprone-dynamic-static-initializers
 extern const ControlSpec ResolutionNoteSpec;  // NOLINT(bugprone-dynamic-static-initializers): as above
 // The note that the game's folder holds the CnCNet client, which writes the
 // game's size itself each time it starts the game: one label a line.
-extern const std::array<ControlSpec, 3> ClientNoteSpecs;  // NOLINT(bugprone-dynamic-static-initializers): as above
+extern const std::array<ControlSpec, 3> ClientNoteLines;  // NOLINT(bugprone-dynamic-static-initializers): as above
 std::span<const ControlPlacement> form1Layout();
