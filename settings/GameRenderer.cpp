@@ -39,7 +39,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
     };
     for (const std::string& name : names) {
-        const std::string lower = asciiLowered(name);
+        const std::string lower = ascii::lowered(name);
         if (lower == found[0] && folderFiles.empty()) {
             add(name);
         }
@@ -48,7 +48,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         add("DDrawCompat.ini");
     }
     for (const std::string& name : names) {
-        const std::string lower = asciiLowered(name);
+        const std::string lower = ascii::lowered(name);
         if (isRendererFile(lower) && std::find(found.begin(), found.end(), lower) == found.end()) {
             found.push_back(lower);
             add(name);

@@ -12,10 +12,10 @@ namespace {
 // The bounds of `text` between `begin` and `end` without blanks at either end.
 std::pair<std::size_t, std::size_t> trimmed(std::string_view text, std::size_t begin, std::size_t end)
 {
-    while (begin < end && isBlank(text[begin])) {
+    while (begin < end && ascii::isBlank(text[begin])) {
         ++begin;
     }
-    while (end > begin && isBlank(text[end - 1])) {
+    while (end > begin && ascii::isBlank(text[end - 1])) {
         --end;
     }
     return {begin, end};
@@ -100,8 +100,8 @@ std::optional<GoodLine> lastGoodLine(std::string_view text)
         if (equals < comment) {
             const auto [nameBegin, nameEnd] = trimmed(text, start, equals);
             const auto [valueBegin, valueEnd] = trimmed(text, equals + 1, comment);
-            if (sameName(text.substr(nameBegin, nameEnd - nameBegin), SettingName)) {
-                const std::string value = asciiLowered(std::string(text.substr(valueBegin, valueEnd - valueBegin)));
+            if (ascii::sameName(text.substr(nameBegin, nameEnd - nameBegin), SettingName)) {
+                const std::string value = ascii::lowered(std::string(text.substr(valueBegin, valueEnd - valueBegin)));
                 if (std::optional<AllowedSizes> allowed = parsed(value)) {
                     found = GoodLine{valueBegin, valueEnd, value == "default", std::move(*allowed)};
                 }
