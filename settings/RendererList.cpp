@@ -220,7 +220,8 @@ std::string withLineAdded(std::string_view text, std::size_t readableEnd, const 
 {
     const std::string_view readable = text.substr(0, readableEnd);
     const std::size_t firstNewline = readable.find('\n');
-    const bool crlf = firstNewline == std::string_view::npos || (firstNewline > 0 && readable[firstNewline - 1] == '\r');
+    const bool crlf =
+        firstNewline == std::string_view::npos || (firstNewline > 0 && readable[firstNewline - 1] == '\r');
     const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     std::string edited(readable);
     if (!edited.empty() && edited.back() != '\n') {
