@@ -93,10 +93,9 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
     const GameFile machine(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files);
     const std::array<std::string, 2> outside{machine.read().bytes, files.read(places.userFile).bytes};
     const std::array<std::string_view, 2> outsideTexts{outside[0], outside[1]};
-    std::vector<std::string> texts;
-    for (const GameFile& file : folderFiles) {
-        texts.push_back(file.read().bytes);
-    }
+    std::vector<std::string> texts(folderFiles.size());
+    std::transform(folderFiles.begin(), folderFiles.end(), texts.begin(),
+                   [](const GameFile& file) { return file.read().bytes; });
     std::vector<renderer::BothReadings> before = readBefore(found, texts, renderer::allowedBy(outsideTexts));
     return GameRenderer(files, std::move(folderFiles), std::move(before));
 }
