@@ -102,16 +102,16 @@ void add(AllowedSizes& allowed, const Entry& entry)
 // A value as releases 0.4.0 to 0.5.x read it; nullopt when they ignore its line.
 std::optional<AllowedSizes> readUpTo0_5(std::string_view value)
 {
-    if (value == "default") {
-        return defaultSizes();
-    }
-    // A '(' starts a parameter that must close at the value's end; the
-    // entries before it apply.
+    // A '(' starts a parameter that must close at the value's end; what
+    // stands before it is the list.
     if (const std::size_t open = value.find('('); open != std::string_view::npos) {
         if (value.back() != ')') {
             return std::nullopt;
         }
-        value = value.substr(0, open);
+        value = trimmed(value.substr(0, open));
+    }
+    if (value == "default") {
+        return defaultSizes();
     }
     AllowedSizes allowed;
     for (const Entry& entry : entriesOf(value)) {
@@ -170,8 +170,9 @@ std::vector<ListLine> listLines(std::string_view readable)
         const std::string_view line = readable.substr(start, end - start);
         const std::size_t comment = start + std::min(line.find_first_of(";#"), line.size());
         const std::size_t equals = start + std::min(line.find('='), comment - start);
-        // Nothing at all after '=' skips the line; blanks there are one
-        // empty entry, which the readings take as a bad one.
+        // The renderer skips an empty value, yet takes a value of blanks
+        // only as one bad entry: a line with nothing at all after '=' is
+        // skipped, one with blanks there is read.
         if (equals + 1 < comment &&
             ascii::sameName(trimmed(readable.substr(start, equals - start)), SettingName)) {
             const std::string_view raw = readable.substr(equals + 1, comment - equals - 1);

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"none", "SupportedResolutions = none", SetsNothing, ""},
         ReadCase{"parameter", "SupportedResolutions = 640x480 (menus)", "640x480", ""},
         // Further cases of the same rules.
+        ReadCase{"default_with_a_parameter", "SupportedResolutions = default (menus)", Default, ""},
         ReadCase{"unclosed_parameter", "SupportedResolutions = 640x480, 800x600 (menus", SetsNothing, "640x480"},
         ReadCase{"none_ends_the_list", "SupportedResolutions = 640x480, none, 800x600", SetsNothing, "640x480"},
         ReadCase{"none_first", "SupportedResolutions = none, 640x480", SetsNothing, ""},
