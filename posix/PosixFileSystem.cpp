@@ -1,5 +1,6 @@
 #include "posix/PosixFileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -52,18 +53,23 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The whole file from its start; `size` is what it is expected to hold.
-bool readAll(int fd, std::size_t size, std::string& bytes)
+// From `offset` to the end of the file, or `most` bytes; `size` is what it
+// is expected to hold.
+bool readFrom(int fd, std::uint64_t offset, std::size_t size, std::size_t most, std::string& bytes)
 {
     // One byte of room beyond the size, so that reading up to the end needs
     // no regrowth of the buffer.
-    bytes.resize(size + 1);
+    bytes.resize(std::min(size + 1, most));
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            bytes.resize(filled + 4096);  // the file grew while we read
+            if (filled == most) {
+                break;
+            }
+            bytes.resize(std::min(filled + 4096, most));  // the file grew while we read
         }
-        const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+        const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled,
+                                    static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -99,19 +105,6 @@ FileStamp stampOf(const struct stat& info)
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
             static_cast<std::uint64_t>(info.st_size),
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
-// The stamp of the file at `path` now; a zero stamp for a file that is gone.
-// False when it cannot be told.
-bool stampNow(const std::string& path, FileStamp& stamp)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        stamp = stampOf(info);
-        return true;
-    }
-    stamp = {};
-    return errno == ENOENT;
 }
 
 // How often a file that another program writes while we read it, or while
@@ -159,7 +152,8 @@ FileContents readFile(const std::string& path, FileStamp* stamp)
         return contents;
     }
     for (int attempt = 0; attempt <= MostRereads; ++attempt) {
-        if (!readAll(fd.get(), static_cast<std::size_t>(before.st_size), contents.bytes)) {
+        if (!readFrom(fd.get(), 0, static_cast<std::size_t>(before.st_size), contents.bytes.max_size(),
+                      contents.bytes)) {
             break;
         }
         struct stat after {};
@@ -176,11 +170,46 @@ FileContents readFile(const std::string& path, FileStamp* stamp)
     return contents;
 }
 
+// Whether the file at `path` is still the one that `read` and `stamp` came
+// from, byte for byte; a file that was not there must still not be.
+bool stillAsRead(const std::string& path, const FileContents& read, const FileStamp& stamp)
+{
+    FileStamp nowStamp;
+    const FileContents now = readFile(path, &nowStamp);
+    if (now.status != read.status || now.bytes != read.bytes) {
+        return false;
+    }
+    return now.status != FileContents::Status::Read || (nowStamp.volume == stamp.volume && nowStamp.file == stamp.file);
+}
+
 }  // namespace
 
 FileContents PosixFileSystem::read(const std::string& path) const { return readFile(path, nullptr); }
 
-void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
+FileContents PosixFileSystem::readPart(const std::string& path, std::uint64_t offset, std::size_t most) const
+{
+    FileContents contents;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        contents.status = errno == ENOENT ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        return contents;
+    }
+    struct stat info {};
+    contents.status = FileContents::Status::Unreadable;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return contents;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::size_t expected = offset < size ? static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, most)) : 0;
+    if (readFrom(fd.get(), offset, expected, most, contents.bytes)) {
+        contents.status = FileContents::Status::Read;
+    } else {
+        contents.bytes.clear();
+    }
+    return contents;
+}
+
+bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
 {
     const std::string target = resolvedTarget(path);
     // Says whether the system refused access, from the errno of the call that failed.
@@ -201,14 +230,22 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
         fail();
-    } else if (!attributesOf.empty() && ::stat(attributesOf.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    } else if (!madeFrom.empty() && ::stat(madeFrom.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         mode = info.st_mode & 07777;
     }
 
     for (int reread = 0;; ++reread) {
         FileStamp readStamp;
         const FileContents now = readFile(target, &readStamp);
-        const std::string bytes = edit(now);
+        // What a new file is made from, as it was when the edit was made.
+        FileStamp sourceStamp;
+        const FileContents source = now.status == FileContents::Status::Missing && !madeFrom.empty()
+                                        ? readFile(madeFrom, &sourceStamp)
+                                        : FileContents{};
+        const std::optional<std::string> bytes = edit(now);
+        if (!bytes) {
+            return false;
+        }
         std::string temporary = folderOf(target) + "/." + baseName(target) + ".XXXXXX";
         if (failAt(SaveStep::Create)) {
             throw SettingsError(cannotWriteMessage(path));
@@ -219,14 +256,14 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         }
         errno = 0;
         bool ok = !failAt(SaveStep::Details) && ::fchmod(fd.get(), mode) == 0 && !failAt(SaveStep::Write) &&
-                  writeAll(fd.get(), bytes) && !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
+                  writeAll(fd.get(), *bytes) && !failAt(SaveStep::Flush) && ::fsync(fd.get()) == 0;
         ok = fd.close() && ok && !failAt(SaveStep::Replace);
         // The file must still be what was read, or the new bytes are stale.
         // (Bytes made without reading it, from a file that cannot be read,
         // are not.)
-        FileStamp stamp;
-        const bool changed =
-            ok && now.status != FileContents::Status::Unreadable && stampNow(target, stamp) && stamp != readStamp;
+        const bool changed = ok && now.status != FileContents::Status::Unreadable &&
+                             (!stillAsRead(target, now, readStamp) ||
+                              (source.status == FileContents::Status::Read && !stillAsRead(madeFrom, source, sourceStamp)));
         ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
         if (!ok) {
             const int error = errno;
@@ -247,6 +284,7 @@ void PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
     if (folder.valid()) {
         ::fsync(folder.get());
     }
+    return true;
 }
 
 bool PosixFileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }

@@ -8,7 +8,8 @@ class PosixFileSystem : public FileSystem {
 public:
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
-    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
+    [[nodiscard]] FileContents readPart(const std::string& path, std::uint64_t offset, std::size_t most) const override;
+    bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) override;
     bool remove(const std::string& path) override;
     [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override;
     void createFolders(const std::string& folder) override;

@@ -2,7 +2,10 @@
 // one; tests can supply their own.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <string>
 #include <string_view>
@@ -16,9 +19,11 @@ struct FileContents {
     std::string bytes;
 };
 
-// Which file was read, how long it was and when it was last written: what
-// tells a file that anyone has written since, or put another file in its
-// place, from the file as a save read it. Zero for a file that is not there.
+// Which file was read, how long it was and when it was last written. A save
+// tells by the first two whether another file has been put in its file's
+// place; whether anyone has written the file since it was read, it tells by
+// the bytes, as two writes of the same size within the clock's step (2 s on
+// FAT) leave the rest alike. Zero for a file that is not there.
 struct FileStamp {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
@@ -27,8 +32,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// A file's new bytes, made from what it holds now. Throws SettingsError to
-// give the save up, leaving the file as it is. It refers to the function it
+// A file's new bytes, made from what it holds now; nullopt to leave the file
+// as it is, unwritten. Throws SettingsError to give the save up, leaving the
+// file as it is. It refers to the function it
 // is made from, which must outlive it: it is for passing a lambda to a call,
 // at the cost of one indirect call instead of std::function's machinery.
 class Edit {
@@ -38,17 +44,17 @@ public:
     // cppcheck-suppress noExplicitConstructor ; made from a lambda where it is passed
     Edit(const Function& function)  // NOLINT(google-explicit-constructor): as above
         : function_(&function),
-          call_([](const void* callee, const FileContents& now) {
+          call_([](const void* callee, const FileContents& now) -> std::optional<std::string> {
               return (*static_cast<const Function*>(callee))(now);
           })
     {
     }
 
-    std::string operator()(const FileContents& now) const { return call_(function_, now); }
+    std::optional<std::string> operator()(const FileContents& now) const { return call_(function_, now); }
 
 private:
     const void* function_;
-    std::string (*call_)(const void*, const FileContents&);
+    std::optional<std::string> (*call_)(const void*, const FileContents&);
 };
 
 // The steps of a save, named so that tests can make any one of them fail.
@@ -77,40 +83,70 @@ public:
 
     // Makes the file hold what `edit` makes of it, all or nothing: the file is
     // read, the new bytes go to a fresh file in the same folder, reach the
-    // disk, and then take the old file's place in one rename. The rename never
-    // puts bytes made from a read that the file no longer matches: a file
-    // that changed meanwhile (another program wrote it while the save waited
-    // out its hold) is read again and edited anew, within the same wait.
+    // disk, and then take the old file's place in one rename. Just before the
+    // rename, the file is compared with what the edit was made from: the same
+    // file, byte for byte. One that another program wrote meanwhile (while the
+    // save waited out its hold, say) is read again and edited anew, within the
+    // same wait. (Between that comparison and the rename lies a moment that
+    // no save through a rename can close.) An edit that gives nullopt leaves
+    // the file unwritten; edit returns whether it wrote.
     //
     // The new file keeps what was the old one's own: on Windows its
     // attributes (hidden, system, not indexed), creation time and access
-    // rules, on POSIX its mode. A file made anew takes the attributes of the
-    // file at `attributesOf`, if one is named. A symbolic link is followed and
-    // stays a link. A read-only file is refused. Throws SettingsError naming
-    // the path, AccessDenied when the system refused access for want of
-    // rights; on every failure the file is as it was and no temporary file is
-    // left, or TemporaryFileLeft names the one that could not be removed.
-    virtual void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) = 0;
+    // rules, on POSIX its mode. A file made anew from another one, `madeFrom`
+    // (the original of a per-user copy), takes that file's attributes, and
+    // that file too is compared before the rename with what it held when the
+    // edit was made. A symbolic link is followed and stays a link. A read-only
+    // file is refused. Throws SettingsError naming the path, AccessDenied when
+    // the system refused access for want of rights; on every failure the
+    // file is as it was and no temporary file is left, or TemporaryFileLeft
+    // names the one that could not be removed.
+    virtual bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) = 0;
 
     // Makes the file hold exactly `bytes`, whatever it holds now; as edit.
-    void replace(const std::string& path, std::string_view bytes, const std::string& attributesOf = {})
+    void replace(const std::string& path, std::string_view bytes, const std::string& madeFrom = {})
     {
-        edit(path, [bytes](const FileContents& /*now*/) { return std::string(bytes); }, attributesOf);
+        edit(path, [bytes](const FileContents& /*now*/) { return std::string(bytes); }, madeFrom);
     }
+
+    // Starts a save of one or more files. Where a platform waits out other
+    // programs' holds on a file (a virus scanner's, say), the edits from here
+    // on share one allowance for it, so that a hold on a whole folder costs a
+    // save one wait, not one for each of its files.
+    virtual void beginSave() {}
+    // From here on, edits wait for no hold: what a failed save puts back is
+    // put back at once, or not at all.
+    virtual void stopWaiting() {}
 
     // Removes the file; false when it is still there.
     virtual bool remove(const std::string& path) = 0;
+
+    // At most `most` bytes of the file from `offset`, fewer where it ends
+    // sooner: for a file that may be huge or sparse, of which only a part is
+    // wanted.
+    [[nodiscard]] virtual FileContents readPart(const std::string& path, std::uint64_t offset,
+                                                std::size_t most) const = 0;
 
     // The names of the files in the folder, not of its folders; none for a
     // folder that does not exist.
     [[nodiscard]] virtual std::vector<std::string> fileNamesIn(const std::string& folder) const = 0;
 
     // The product name that a program or library names in its version
-    // resource; empty when it names none, or is no such file.
+    // resource; empty when it names none, or is no such file. Only its
+    // headers and its resources are read, at most MostResourceBytes of them,
+    // however large the file.
     [[nodiscard]] virtual std::string productNameOf(const std::string& path) const
     {
-        const FileContents file = read(path);
-        return file.status == FileContents::Status::Read ? productNameInVersionResource(file.bytes) : std::string();
+        const FileContents headers = readPart(path, 0, PeHeaderBytes);
+        const std::optional<ResourceSection> section =
+            headers.status == FileContents::Status::Read ? resourceSectionIn(headers.bytes) : std::nullopt;
+        if (!section) {
+            return {};
+        }
+        const FileContents resources =
+            readPart(path, section->offset, std::min<std::size_t>(section->size, MostResourceBytes));
+        return resources.status == FileContents::Status::Read ? productNameInResources(resources.bytes, *section)
+                                                               : std::string();
     }
 
     // Makes the folder, and each missing folder on the way to it. Throws

@@ -8,16 +8,16 @@ const std::string& GameFile::path() const
     return virtualCopy_ && files_->isFile(*virtualCopy_) ? *virtualCopy_ : path_;
 }
 
-GameFile::Saved GameFile::edit(const Edit& edit)
+std::optional<GameFile::Saved> GameFile::edit(const Edit& edit)
 {
     const std::string target = path();
     bool created = false;
     try {
-        files_->edit(target, [&](const FileContents& now) {
+        const bool written = files_->edit(target, [&](const FileContents& now) {
             created = now.status == FileContents::Status::Missing;
             return edit(now);
         });
-        return {target, created};
+        return written ? std::optional<Saved>(Saved{target, created}) : std::nullopt;
     } catch (const AccessDenied&) {
         if (!virtualCopy_ || target == *virtualCopy_) {
             throw;
@@ -28,12 +28,12 @@ GameFile::Saved GameFile::edit(const Edit& edit)
     // have made its copy meanwhile, that copy is what it reads.
     const std::string& copy = *virtualCopy_;
     files_->createFolders(folderOf(copy));
-    files_->edit(
+    const bool written = files_->edit(
         copy,
         [&](const FileContents& now) {
             created = now.status == FileContents::Status::Missing;
             return edit(created ? files_->read(target) : now);
         },
         target);
-    return {copy, created};
+    return written ? std::optional<Saved>(Saved{copy, created}) : std::nullopt;
 }

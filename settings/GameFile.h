@@ -36,8 +36,8 @@ public:
 
     // Saves what `edit` makes of the file, as FileSystem::edit does; where the
     // system refuses access to the original, in the game's copy instead,
-    // edited from the original.
-    Saved edit(const Edit& edit);
+    // edited from the original. nullopt when the edit left the file unwritten.
+    std::optional<Saved> edit(const Edit& edit);
 
 private:
     std::string path_;

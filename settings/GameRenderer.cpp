@@ -128,42 +128,69 @@ std::vector<std::string> GameRenderer::filesToChange(const TResolution& size) co
 
 void GameRenderer::allow(const TResolution& size)
 {
-    struct Done {
-        GameFile::Saved saved;
-        std::string before;
-        std::string after;
-    };
     std::vector<Done> done;
     try {
         for (std::size_t index = 0; index < folderFiles_.size(); ++index) {
             if (const FileContents now = folderFiles_[index].read();
                 now.status != FileContents::Status::Unreadable && !edited(index, now, size)) {
-                continue;  // lists the size already: not written at all
+                continue;  // lists the size already: not written at all, read-only or not
             }
             std::string before;
             std::string after;
-            const GameFile::Saved saved = folderFiles_[index].edit([&](const FileContents& now) {
-                before = now.bytes;
-                after = edited(index, now, size).value_or(now.bytes);
-                return after;
-            });
-            done.push_back({saved, std::move(before), std::move(after)});
-        }
-    } catch (const SettingsError&) {
-        // Each file saved before as it was, unless another program has
-        // written it since; as well as can be, the failure is what counts.
-        for (auto step = done.rbegin(); step != done.rend(); ++step) {
-            try {
-                if (step->saved.created && files_->read(step->saved.path).bytes == step->after) {
-                    files_->remove(step->saved.path);
-                } else if (!step->saved.created) {
-                    files_->edit(step->saved.path, [&](const FileContents& now) {
-                        return now.bytes == step->after ? step->before : now.bytes;
-                    });
-                }
-            } catch (const SettingsError&) {
+            // Made from what the file holds at the moment of the save: a
+            // process file that has gone meanwhile needs nothing, and is
+            // not made anew.
+            const std::optional<GameFile::Saved> saved =
+                folderFiles_[index].edit([&](const FileContents& now) -> std::optional<std::string> {
+                    std::optional<std::string> bytes = edited(index, now, size);
+                    if (bytes) {
+                        before = now.bytes;
+                        after = *bytes;
+                    }
+                    return bytes;
+                });
+            if (saved) {
+                done.push_back({*saved, std::move(before), std::move(after)});
             }
         }
-        throw;
+    } catch (const TemporaryFileLeft& failure) {
+        undo(done, failure, failure.temporaries());
+    } catch (const SettingsError& failure) {
+        undo(done, failure, {});
     }
+}
+
+void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
+                        std::vector<std::string> temporaries)
+{
+    // Each file saved before as it was, unless another program has written
+    // it since. At once: a hold that made the save fail is not waited out
+    // a second time.
+    files_->stopWaiting();
+    std::vector<std::string> notRestored;
+    for (auto step = done.rbegin(); step != done.rend(); ++step) {
+        try {
+            if (step->saved.created) {
+                if (files_->read(step->saved.path).bytes == step->after && !files_->remove(step->saved.path)) {
+                    notRestored.push_back(step->saved.path);
+                }
+            } else {
+                files_->edit(step->saved.path, [&](const FileContents& now) -> std::optional<std::string> {
+                    if (now.status == FileContents::Status::Read && now.bytes == step->after) {
+                        return step->before;
+                    }
+                    return std::nullopt;
+                });
+            }
+        } catch (const TemporaryFileLeft& left) {
+            notRestored.push_back(step->saved.path);
+            temporaries.push_back(left.temporary());
+        } catch (const SettingsError&) {
+            notRestored.push_back(step->saved.path);
+        }
+    }
+    if (notRestored.empty() && temporaries.empty()) {
+        throw SettingsError(failure.what());
+    }
+    throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries));
 }

@@ -12,6 +12,7 @@
 #include "settings/FileSystem.h"
 #include "settings/GameFile.h"
 #include "settings/RendererList.h"
+#include "settings/SettingsError.h"
 #include "settings/Resolutions.h"
 #include "settings/VirtualStore.h"
 
@@ -43,7 +44,9 @@ public:
     // folder's DDrawCompat.ini, where it sets no list of its own, gets one
     // line with the list that a process would get elsewhere and the size.
     // All or nothing: when a file cannot be saved, those saved before get
-    // their old bytes back, and the SettingsError is thrown on.
+    // their old bytes back, and the SettingsError is thrown on; as
+    // SaveLeftovers where a file could not be put back, or a temporary file
+    // could not be removed.
     void allow(const TResolution& size);
 
 private:
@@ -51,6 +54,17 @@ private:
         : files_(&files), folderFiles_(std::move(folderFiles)), before_(std::move(before))
     {
     }
+
+    // A file that a save has written: its bytes before and after.
+    struct Done {
+        GameFile::Saved saved;
+        std::string before;
+        std::string after;
+    };
+    // Puts back what a failed save had written, and throws what it failed
+    // with, naming whatever it leaves behind.
+    [[noreturn]] void undo(const std::vector<Done>& done, const SettingsError& failure,
+                           std::vector<std::string> temporaries);
 
     // The bytes that make `now` allow `size`, for the file at `index`;
     // nullopt when it needs no change.

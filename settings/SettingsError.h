@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 class SettingsError : public std::runtime_error {
 public:
@@ -19,18 +20,31 @@ public:
     using SettingsError::SettingsError;
 };
 
-// A failed save whose temporary file could not be removed again: it is
-// named, so that the player can find it and delete it.
-class TemporaryFileLeft : public SettingsError {
+// A failed save that left something behind for the player to see to, named
+// so that they can find it: files it had changed and could not put back as
+// they were, and temporary files it could not remove.
+class SaveLeftovers : public SettingsError {
 public:
-    TemporaryFileLeft(const std::string& message, std::string temporary)
-        : SettingsError(message), temporary_(std::move(temporary))
+    SaveLeftovers(const std::string& message, std::vector<std::string> notRestored, std::vector<std::string> temporaries)
+        : SettingsError(message), notRestored_(std::move(notRestored)), temporaries_(std::move(temporaries))
     {
     }
-    [[nodiscard]] const std::string& temporary() const { return temporary_; }
+    [[nodiscard]] const std::vector<std::string>& notRestored() const { return notRestored_; }
+    [[nodiscard]] const std::vector<std::string>& temporaries() const { return temporaries_; }
 
 private:
-    std::string temporary_;
+    std::vector<std::string> notRestored_;
+    std::vector<std::string> temporaries_;
+};
+
+// A failed save of one file whose temporary file could not be removed.
+class TemporaryFileLeft : public SaveLeftovers {
+public:
+    TemporaryFileLeft(const std::string& message, std::string temporary)
+        : SaveLeftovers(message, {}, {std::move(temporary)})
+    {
+    }
+    [[nodiscard]] const std::string& temporary() const { return temporaries().front(); }
 };
 
 // The messages, in the wording the tool has always used. Like paths, texts

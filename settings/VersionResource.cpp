@@ -26,49 +26,62 @@ std::uint32_t u32(std::string_view bytes, std::size_t at) { return number(bytes,
 constexpr std::uint32_t VersionType = 16;   // RT_VERSION
 constexpr std::uint32_t Subdirectory = 0x80000000U;
 
-// The resource data at a virtual address, found through the section table.
-std::string_view atAddress(std::string_view bytes, std::size_t sections, std::size_t count, std::uint32_t address,
+// The bytes at a virtual address of the loaded image, within the section.
+std::string_view atAddress(std::string_view section, const ResourceSection& where, std::uint32_t address,
                            std::uint32_t size)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t section = sections + 40 * i;
-        const std::uint32_t start = u32(bytes, section + 12);
-        const std::uint32_t length = u32(bytes, section + 16);  // of raw data
-        const std::uint32_t offset = u32(bytes, section + 20);
-        if (address >= start && address - start < length && size <= length - (address - start)) {
-            const std::size_t at = std::size_t{offset} + (address - start);
-            if (at <= bytes.size() && size <= bytes.size() - at) {
-                return bytes.substr(at, size);
-            }
-        }
+    if (address < where.address) {
+        return {};
     }
-    return {};
+    const std::size_t at = address - where.address;
+    if (at > section.size() || size > section.size() - at) {
+        return {};
+    }
+    return section.substr(at, size);
 }
 
 }  // namespace
 
-std::string productNameInVersionResource(std::string_view bytes)
+std::optional<ResourceSection> resourceSectionIn(std::string_view headers)
 {
-    if (bytes.substr(0, 2) != "MZ") {
-        return {};
+    if (headers.substr(0, 2) != "MZ") {
+        return std::nullopt;
     }
-    const std::size_t header = u32(bytes, 0x3C);
-    if (header > bytes.size() || bytes.substr(header, 4) != std::string_view("PE\0\0", 4)) {
-        return {};
+    const std::size_t header = u32(headers, 0x3C);
+    if (header > headers.size() || headers.substr(header, 4) != std::string_view("PE\0\0", 4)) {
+        return std::nullopt;
     }
-    const std::size_t count = u16(bytes, header + 6);
+    const std::size_t count = u16(headers, header + 6);
     const std::size_t optional = header + 24;
-    const std::uint32_t magic = u16(bytes, optional);
+    const std::uint32_t magic = u16(headers, optional);
     // The resource table's entry among the data directories.
     const std::size_t directories = optional + (magic == 0x20B ? 112 : magic == 0x10B ? 96 : 0);
     if (directories == optional) {
+        return std::nullopt;
+    }
+    constexpr std::size_t ResourceTable = 16;  // the third directory, of eight bytes each
+    const std::uint32_t table = u32(headers, directories + ResourceTable);
+    const std::size_t sections = optional + u16(headers, header + 20);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t section = sections + 40 * i;
+        if (section > headers.size() || headers.size() - section < 40) {
+            break;  // the table runs past the headers
+        }
+        const std::uint32_t address = u32(headers, section + 12);
+        const std::uint32_t size = u32(headers, section + 16);  // of raw data
+        if (table >= address && table - address < size) {
+            return ResourceSection{u32(headers, section + 20), size, address, table};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string productNameInResources(std::string_view section, const ResourceSection& where)
+{
+    if (where.table < where.address || where.table - where.address > section.size()) {
         return {};
     }
-    const std::size_t sections = optional + u16(bytes, header + 20);
-    constexpr std::size_t ResourceTable = 16;  // the third directory, of eight bytes each
-    const std::uint32_t resourceAddress = u32(bytes, directories + ResourceTable);
-    const std::uint32_t resourceSize = u32(bytes, directories + ResourceTable + 4);
-    const std::string_view resources = atAddress(bytes, sections, count, resourceAddress, resourceSize);
+    const std::string_view resources = section.substr(where.table - where.address);
     // Three levels: the type (by number), then the first name, the first
     // language; then the data entry.
     std::size_t table = 0;
@@ -87,7 +100,7 @@ std::string productNameInVersionResource(std::string_view bytes)
         }
         table = *next & ~Subdirectory;
     }
-    const std::string_view info = atAddress(bytes, sections, count, u32(resources, table), u32(resources, table + 4));
+    const std::string_view info = atAddress(section, where, u32(resources, table), u32(resources, table + 4));
     // Within it, the key "ProductName" in UTF-16, then its value from the
     // next 32-bit boundary of the resource.
     std::string keyBytes;
@@ -107,4 +120,13 @@ std::string productNameInVersionResource(std::string_view bytes)
         return utf8FromUtf16(name);
     }
     return {};
+}
+
+std::string productNameInVersionResource(std::string_view bytes)
+{
+    const std::optional<ResourceSection> where = resourceSectionIn(bytes.substr(0, PeHeaderBytes));
+    if (!where || where->offset > bytes.size()) {
+        return {};
+    }
+    return productNameInResources(bytes.substr(static_cast<std::size_t>(where->offset), where->size), *where);
 }

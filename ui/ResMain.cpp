@@ -150,9 +150,12 @@ void TForm1::OKButtonClick()
     const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                {"ScreenHeight", Resolutions[row].Height}}};
     bool failed = false;
-    std::string leftOver;  // a temporary file that could not be removed
+    std::vector<std::string> notRestored;  // changed, and not put back
+    std::vector<std::string> temporaries;  // could not be removed
     {
         const SavingGuard saving(*this);
+        // One wait for other programs' holds, for all the files together.
+        files_.beginSave();
         try {
             // The game's renderer first: should it refuse, SUN.INI keeps
             // the size the game can start in.
@@ -160,9 +163,10 @@ void TForm1::OKButtonClick()
                 renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);
-        } catch (const TemporaryFileLeft& error) {
+        } catch (const SaveLeftovers& error) {
             failed = true;
-            leftOver = error.temporary();
+            notRestored = error.notRestored();
+            temporaries = error.temporaries();
         } catch (...) {
             failed = true;
         }
@@ -170,8 +174,19 @@ void TForm1::OKButtonClick()
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
-        if (!leftOver.empty()) {
-            text += "\r\n\r\nA temporary file could not be removed; you may delete it:\r\n" + leftOver;
+        if (!notRestored.empty()) {
+            text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"
+                                            : "\r\n\r\nThese files were changed and could not be put back as they were:";
+            for (const std::string& path : notRestored) {
+                text += "\r\n" + files_.fullPath(path);
+            }
+        }
+        if (!temporaries.empty()) {
+            text += temporaries.size() == 1 ? "\r\n\r\nA temporary file could not be removed; you may delete it:"
+                                            : "\r\n\r\nTemporary files could not be removed; you may delete them:";
+            for (const std::string& path : temporaries) {
+                text += "\r\n" + path;
+            }
         }
         showErrorBox(handle(), "Unable to save configuration!", text);
     }

@@ -35,20 +35,21 @@ std::wstring sddlOf(PSECURITY_DESCRIPTOR descriptor)
 }
 
 // The descriptor's list, and whether it is protected from inheritance;
-// nullptr for a descriptor without one, or with a null list (no rules).
-PACL listOf(PSECURITY_DESCRIPTOR descriptor, bool& isProtected)
+// false for a descriptor without one. A null list (`list` nullptr) lets
+// everyone do everything.
+bool listOf(PSECURITY_DESCRIPTOR descriptor, PACL& list, bool& isProtected)
 {
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
-    PACL list = nullptr;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
+    list = nullptr;
     if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present ||
         !GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        return nullptr;
+        return false;
     }
     isProtected = (control & SE_DACL_PROTECTED) != 0;
-    return list;
+    return true;
 }
 
 }  // namespace
@@ -56,21 +57,30 @@ PACL listOf(PSECURITY_DESCRIPTOR descriptor, bool& isProtected)
 std::wstring accessRulesOf(const std::wstring& path)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PACL list = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
                               nullptr, &descriptor) != ERROR_SUCCESS) {
         return {};
     }
     const Descriptor owned(descriptor);
-    return list == nullptr ? std::wstring() : sddlOf(descriptor);
+    PACL list = nullptr;
+    bool isProtected = false;
+    if (!listOf(descriptor, list, isProtected)) {
+        return {};
+    }
+    return list == nullptr ? std::wstring(NullAccessList) : sddlOf(descriptor);
 }
 
 std::wstring rulesToCarryOver(const std::wstring& sddl)
 {
+    // A null list (open to everyone) stays one: a new file would otherwise
+    // take its folder's rules instead.
+    if (sddl == NullAccessList) {
+        return sddl;
+    }
     const Descriptor descriptor = sddl.empty() ? nullptr : descriptorFrom(sddl);
+    PACL list = nullptr;
     bool isProtected = false;
-    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
-    if (list == nullptr) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected) || list == nullptr) {
         return {};
     }
     if (isProtected) {
@@ -109,10 +119,16 @@ std::wstring rulesToCarryOver(const std::wstring& sddl)
 
 DWORD setAccessRules(HANDLE file, const std::wstring& sddl)
 {
+    // A null list is set as it stands, with none of the folder's rules
+    // merged into it.
+    if (sddl == NullAccessList) {
+        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, nullptr, nullptr);
+    }
     const Descriptor descriptor = descriptorFrom(sddl);
+    PACL list = nullptr;
     bool isProtected = false;
-    const PACL list = descriptor ? listOf(descriptor.get(), isProtected) : nullptr;
-    if (list == nullptr) {
+    if (!descriptor || !listOf(descriptor.get(), list, isProtected) || list == nullptr) {
         return ERROR_INVALID_SECURITY_DESCR;
     }
     const SECURITY_INFORMATION which =

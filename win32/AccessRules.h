@@ -6,12 +6,16 @@
 
 #include <string>
 
+// A null access list, which lets everyone do everything, as SDDL writes it.
+inline constexpr const wchar_t* NullAccessList = L"D:NO_ACCESS_CONTROL";
+
 // The access rules of the file at `path`, DACL only; empty when they cannot
 // be read or the file system keeps none (FAT).
 std::wstring accessRulesOf(const std::wstring& path);
 
 // What a file made anew beside the old one must be given so that it has the
-// old one's rules: a protected list whole; of an unprotected one, only the
+// old one's rules: a protected list whole, a null list (open to everyone)
+// as one; of an unprotected one, only the
 // entries set on the file itself, as the system brings the inherited ones
 // from the folder again. Empty when there is nothing to give, the usual
 // case of a list that holds only inherited entries: the new file inherits

@@ -16,9 +16,10 @@ namespace {
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD ChunkSize = 1U << 24U;
 
-// The pauses between tries while another program holds the file: virus
+// The pauses between tries while another program holds a file: virus
 // scanners, the search indexer and sync clients open a file that has just
-// changed and may keep it for seconds. Growing, 6.55 s in all.
+// changed and may keep it for seconds. Growing, 6.55 s of pauses for all
+// the files of one save together; the tries between them add a little.
 constexpr std::array<unsigned, 10> HoldPauses{50, 100, 200, 400, 800, 1000, 1000, 1000, 1000, 1000};
 
 // The attributes a file keeps through a save. Archive is set, as by any
@@ -47,20 +48,6 @@ bool stampOf(HANDLE file, FileStamp& stamp)
     }
     stamp = stampOf(info);
     return true;
-}
-
-// The stamp of the file at `path` now, a zero one for a file that is gone;
-// or the error that kept it from being told. Asking for no more than its
-// attributes, it is never refused for another program's hold.
-DWORD stampNow(const std::wstring& path, FileStamp& stamp)
-{
-    stamp = {};
-    const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
-    }
-    return stampOf(file.get(), stamp) ? ERROR_SUCCESS : GetLastError();
 }
 
 // The status of the last system call that failed on this thread, beneath
@@ -148,16 +135,20 @@ bool writeAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// The whole file from its start; `size` is what it is expected to hold.
-bool readAll(HANDLE file, std::uint64_t size, std::string& bytes)
+// From where the file pointer stands to the end of the file, or `most`
+// bytes; `size` is what it is expected to hold.
+bool readOn(HANDLE file, std::uint64_t size, std::size_t most, std::string& bytes)
 {
     // One byte of room beyond the size, so that reading up to the end needs
     // no regrowth of the buffer.
-    bytes.resize(static_cast<std::size_t>(size) + 1);
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size + 1, most)));
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            bytes.resize(filled + 4096);  // the file grew while we read
+            if (filled == most) {
+                break;
+            }
+            bytes.resize(std::min(filled + 4096, most));  // the file grew while we read
         }
         const std::size_t room = bytes.size() - filled;
         DWORD got = 0;
@@ -174,18 +165,31 @@ bool readAll(HANDLE file, std::uint64_t size, std::string& bytes)
     return true;
 }
 
+// The file opened for reading, sharing everything; on failure, how the
+// read ends and, where `error` is given, why.
+Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error = nullptr)
+{
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr));
+    const DWORD failure = file.valid() ? ERROR_SUCCESS : GetLastError();
+    const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
+    contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+    if (error != nullptr) {
+        *error = missing ? ERROR_SUCCESS : failure;
+    }
+    return file;
+}
+
 // The whole file, and where `stamp` is given the stamp that belongs to the
 // bytes: a file that another program writes while it is read is read again.
 // Only a save asks for the stamp: the file's identity costs Wine a request
-// to its mount manager.
-FileContents readFile(const std::wstring& path, FileStamp* stamp)
+// to its mount manager. Where `error` is given, it says why a file that is
+// there could not be read.
+FileContents readFile(const std::wstring& path, FileStamp* stamp, DWORD* error = nullptr)
 {
     FileContents contents;
-    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const Handle file = openToRead(path, contents, error);
     if (!file.valid()) {
-        const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
         return contents;
     }
     contents.status = FileContents::Status::Unreadable;
@@ -196,7 +200,7 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp)
         if ((attempt > 0 && !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) ||
             (stamp != nullptr && !stampOf(file.get(), before)) || !GetFileSizeEx(file.get(), &size) ||
             size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > contents.bytes.max_size() - 4096 ||
-            !readAll(file.get(), static_cast<std::uint64_t>(size.QuadPart), contents.bytes)) {
+            !readOn(file.get(), static_cast<std::uint64_t>(size.QuadPart), contents.bytes.max_size(), contents.bytes)) {
             break;
         }
         FileStamp after;
@@ -208,8 +212,27 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp)
             return contents;
         }
     }
+    if (error != nullptr) {
+        *error = GetLastError();
+    }
     contents.bytes.clear();
     return contents;
+}
+
+// Whether the file at `path` is still the one that `read` and `stamp` came
+// from, byte for byte (a file that was not there must still not be); or the
+// error that kept it from being told, another program's hold on it say.
+DWORD stillAsRead(const std::wstring& path, const FileContents& read, const FileStamp& stamp, bool& same)
+{
+    FileStamp nowStamp;
+    DWORD error = ERROR_SUCCESS;
+    const FileContents now = readFile(path, &nowStamp, &error);
+    if (now.status == FileContents::Status::Unreadable) {
+        return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+    }
+    same = now.status == read.status && now.bytes == read.bytes &&
+           (now.status != FileContents::Status::Read || (nowStamp.volume == stamp.volume && nowStamp.file == stamp.file));
+    return ERROR_SUCCESS;
 }
 
 // What a file has of its own that a rename would not carry over: the new
@@ -286,7 +309,50 @@ bool Win32FileSystem::isFile(const std::string& path) const
 
 FileContents Win32FileSystem::read(const std::string& path) const { return readFile(wide(path), nullptr); }
 
-void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& attributesOf)
+FileContents Win32FileSystem::readPart(const std::string& path, std::uint64_t offset, std::size_t most) const
+{
+    FileContents contents;
+    const Handle file = openToRead(wide(path), contents);
+    if (!file.valid()) {
+        return contents;
+    }
+    LARGE_INTEGER size{};
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(std::min<std::uint64_t>(offset, INT64_MAX));
+    if (!GetFileSizeEx(file.get(), &size) || !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
+        return contents;
+    }
+    const auto length = static_cast<std::uint64_t>(size.QuadPart);
+    if (offset >= length) {
+        contents.status = FileContents::Status::Read;  // nothing there
+        return contents;
+    }
+    if (readOn(file.get(), length - offset, most, contents.bytes)) {
+        contents.status = FileContents::Status::Read;
+    } else {
+        contents.bytes.clear();
+    }
+    return contents;
+}
+
+void Win32FileSystem::beginSave()
+{
+    pausesTaken_ = 0;
+    waits_ = true;
+}
+
+void Win32FileSystem::stopWaiting() { waits_ = false; }
+
+bool Win32FileSystem::waitForAnotherTry()
+{
+    if (!waits_ || pausesTaken_ == HoldPauses.size()) {
+        return false;
+    }
+    pause_(HoldPauses.at(pausesTaken_++));
+    return true;
+}
+
+bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
 {
     // Says whether the system refused access for want of rights, which a
     // protected folder does.
@@ -296,17 +362,9 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         }
         throw SettingsError(cannotWriteMessage(path));
     };
-    std::size_t pauses = 0;
-    // Waits for another try; false once all the pauses are spent.
-    const auto waitForAnotherTry = [this, &pauses] {
-        if (pauses == HoldPauses.size()) {
-            return false;
-        }
-        pause_(HoldPauses.at(pauses++));
-        return true;
-    };
 
     const std::wstring target = resolvedTarget(wide(path));
+    const std::wstring source = wide(madeFrom);
     FileDetails details;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) {
@@ -317,7 +375,7 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         details.readFrom(target, data);
     } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         fail(error);
-    } else if (!attributesOf.empty() && GetFileAttributesExW(wide(attributesOf).c_str(), GetFileExInfoStandard, &data)) {
+    } else if (!source.empty() && GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &data)) {
         details.takeAttributesOf(data);
     }
 
@@ -338,10 +396,18 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
     }
 
     for (int reread = 0;; ++reread) {
-        // Read after any wait, and edited as it is now.
+        // Read after any wait, and edited as it is now. A new file made from
+        // another is checked against that one too.
         FileStamp readStamp;
         const FileContents now = readFile(target, &readStamp);
-        const std::string bytes = edit(now);
+        FileStamp sourceStamp;
+        const FileContents original = now.status == FileContents::Status::Missing && !source.empty()
+                                          ? readFile(source, &sourceStamp)
+                                          : FileContents{};
+        const std::optional<std::string> bytes = edit(now);
+        if (!bytes) {
+            return false;
+        }
         if (failAt(SaveStep::Create)) {
             fail(ERROR_GEN_FAILURE);
         }
@@ -351,24 +417,40 @@ void Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
             fail(GetLastError());
         }
         SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
-        bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), bytes) && !failAt(SaveStep::Flush) &&
+        bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), *bytes) && !failAt(SaveStep::Flush) &&
                   FlushFileBuffers(file.get()) && !failAt(SaveStep::Details) && details.writeTo(file.get());
         DWORD error = GetLastError();
         ok = file.close() && ok;
+        // Whether another program has written the file (or the one it is
+        // made from) since it was read; bytes made without reading a file
+        // that could not be read are not stale.
+        const auto checkUnchanged = [&](bool& same) {
+            same = true;
+            if (now.status == FileContents::Status::Unreadable) {
+                return DWORD{ERROR_SUCCESS};
+            }
+            DWORD problem = stillAsRead(target, now, readStamp, same);
+            if (problem == ERROR_SUCCESS && same && original.status == FileContents::Status::Read) {
+                problem = stillAsRead(source, original, sourceStamp, same);
+            }
+            return problem;
+        };
         bool changed = false;
         // The rename, tried again while another program holds the file.
         while (ok) {
-            FileStamp stamp;
+            bool same = true;
             if (failAt(SaveStep::Replace)) {
                 error = ERROR_SHARING_VIOLATION;
-            } else if (error = stampNow(target, stamp); error != ERROR_SUCCESS) {
-                break;
-            } else if (now.status != FileContents::Status::Unreadable && stamp != readStamp) {
+            } else if (error = checkUnchanged(same); error == ERROR_SUCCESS && !same) {
                 changed = true;  // written meanwhile: our bytes are stale
                 break;
-            } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                return;
-            } else if (error = GetLastError(); error == ERROR_ACCESS_DENIED) {
+            } else if (error == ERROR_SUCCESS) {
+                if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                    return true;
+                }
+                error = GetLastError();
+            }
+            if (error == ERROR_ACCESS_DENIED) {
                 error = refusalOf(target);  // a scanner's handle, or rights taken away
             }
             if (!isHeld(error) || !waitForAnotherTry()) {

@@ -19,7 +19,10 @@ public:
 
     [[nodiscard]] bool isFile(const std::string& path) const override;
     [[nodiscard]] FileContents read(const std::string& path) const override;
-    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override;
+    [[nodiscard]] FileContents readPart(const std::string& path, std::uint64_t offset, std::size_t most) const override;
+    bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) override;
+    void beginSave() override;
+    void stopWaiting() override;
     bool remove(const std::string& path) override;
     [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override;
     void createFolders(const std::string& folder) override;
@@ -39,5 +42,11 @@ protected:
     [[nodiscard]] virtual DWORD refusalOf(const std::wstring& target) const;
 
 private:
+    // Waits before another try while another program holds a file; false
+    // once the save's allowance is spent, or it may not wait at all.
+    bool waitForAnotherTry();
+
     Pause pause_;
+    std::size_t pausesTaken_ = 0;  // of the save's allowance
+    bool waits_ = true;
 };

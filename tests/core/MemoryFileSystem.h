@@ -1,6 +1,7 @@
 // A file system held in memory, for driving the settings code without disk.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,11 @@ public:
     std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
     std::map<std::string, std::string> productNames;  // of programs and libraries
     bool refuseSaves = false;          // every save fails, though not for access
+    std::set<std::string> undeletable;  // as if held open by another program
+    // Called before each save with the file's path; may throw to make it
+    // fail, as another program's hold would.
+    std::function<void(const std::string&)> beforeSave;
+    bool waiting = true;               // whether saves would wait out holds
     std::string currentFolder = "C:\\Current";  // where relative paths start
     int saves = 0;
 
@@ -36,7 +42,14 @@ public:
         return {FileContents::Status::Read, file->second};
     }
 
-    void edit(const std::string& path, const Edit& edit, const std::string& attributesOf = {}) override
+    [[nodiscard]] FileContents readPart(const std::string& path, std::uint64_t offset, std::size_t most) const override
+    {
+        FileContents contents = read(path);
+        contents.bytes = offset < contents.bytes.size() ? contents.bytes.substr(offset, most) : std::string();
+        return contents;
+    }
+
+    bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) override
     {
         const std::string folder = folderOf(path);
         if (denied.contains(folder)) {
@@ -45,19 +58,32 @@ public:
         if (refuseSaves || missing.contains(folder)) {
             throw SettingsError(cannotWriteMessage(path));
         }
-        std::string bytes = edit(read(path));
-        ++saves;
-        if (!files.contains(path) && attributes.contains(attributesOf)) {
-            attributes[path] = attributes[attributesOf];
+        if (beforeSave) {
+            beforeSave(path);
         }
-        files[path] = std::move(bytes);
+        std::optional<std::string> bytes = edit(read(path));
+        if (!bytes) {
+            return false;
+        }
+        ++saves;
+        if (!files.contains(path) && attributes.contains(madeFrom)) {
+            attributes[path] = attributes[madeFrom];
+        }
+        files[path] = std::move(*bytes);
+        return true;
     }
 
     bool remove(const std::string& path) override
     {
+        if (undeletable.contains(path)) {
+            return false;
+        }
         files.erase(path);
         return true;
     }
+
+    void beginSave() override { waiting = true; }
+    void stopWaiting() override { waiting = false; }
 
     [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override
     {

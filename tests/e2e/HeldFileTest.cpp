@@ -3,6 +3,8 @@
 // after a file changes: this test holds it, as such a program would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Driver.h"
 #include "filesystem/TempFolder.h"
 #include "win32/Handle.h"
@@ -71,11 +73,19 @@ TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresClick
     EXPECT_FALSE(program.hasVisibleWindow("#32770"));
 }
 
+// Whether the save has made its new file beside SUN.INI: it has read the
+// file, and waits to put the new one in its place.
+bool hasTemporaryFile(const TempFolder& folder)
+{
+    const std::vector<std::string> names = folder.names();
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".tmp"); });
+}
+
 // The program holding the file writes another setting while the save
 // waits, then lets go: a launcher saving its own options, say. With
 // reading shared, the save waits before it reads; with all sharing, as a
 // scanner holds, it has read and written its new file already, and the
-// rename is what waits.
+// rename is what waits: the write comes only then.
 class WrittenWhileHeld : public HeldFileTest, public testing::WithParamInterface<DWORD> {};
 
 TEST_P(WrittenWhileHeld, KeepsTheOtherProgramsChangeAndSavesTheChoice)
@@ -85,6 +95,9 @@ TEST_P(WrittenWhileHeld, KeepsTheOtherProgramsChangeAndSavesTheChoice)
     ASSERT_NE(window, nullptr);
     Handle hold = holdTheFile(GetParam());
     saveWhileHeld(window, hold);
+    if ((GetParam() & FILE_SHARE_DELETE) != 0) {
+        ASSERT_TRUE(waitUntil([this] { return hasTemporaryFile(game); })) << "the save never read the file";
+    }
     const std::string changed = Settings + "[Options]\r\nGameSpeed=5\r\n";
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(hold.get(), changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr));
@@ -129,6 +142,92 @@ TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWhateverAsksToClose)
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});
     expectSaveRefused(program);
     EXPECT_EQ(game.read("SUN.INI"), Settings);
+}
+
+// A scanner holding the whole folder, the renderer's files and SUN.INI
+// alike: the save waits once for all of them, not once for each. Here the
+// hold on the folder's DDrawCompat.ini ends late in that one wait; the
+// game's own file is still held when the rest of it is spent.
+class HeldFolderTest : public HeldFileTest {
+protected:
+    const std::string Shipped = "SupportedResolutions = 640x480, 800x600\r\n";
+    const std::string ProcessList = "SupportedResolutions = 1024x768\r\n";
+    std::vector<Handle> holds;
+
+    void SetUp() override
+    {
+        HeldFileTest::SetUp();
+        game.write("DDrawCompat.ini", Shipped);
+        game.write("DDrawCompat-game.ini", ProcessList);
+        for (const char* name : {"DDrawCompat.ini", "DDrawCompat-game.ini", "SUN.INI"}) {
+            holds.emplace_back(CreateFileW((game.path() / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(holds.back().valid());
+        }
+    }
+
+    // Saves 960 x 720, lets the folder's DDrawCompat.ini go after five
+    // seconds of the wait, and gives the time from the start of the wait
+    // to the box that says the save failed.
+    ULONGLONG saveUntilTheBox(const Program& program, bool holdAgainOnceWritten)
+    {
+        const HWND window = program.waitForWindow();
+        EXPECT_NE(window, nullptr);
+        saveWhileHeld(window, holds[0]);
+        const ULONGLONG start = GetTickCount64();
+        Sleep(5000);
+        holds[0].close();
+        if (holdAgainOnceWritten) {
+            // Opened again once the save has written it, as a scanner opens
+            // a file that has just changed.
+            EXPECT_TRUE(waitUntil([this] { return game.read("DDrawCompat.ini") != Shipped; }, 10000));
+            holds[0] = Handle(CreateFileW((game.path() / "DDrawCompat.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        }
+        const HWND box = program.waitForMessageBox(30000);
+        EXPECT_NE(box, nullptr);
+        return GetTickCount64() - start;
+    }
+
+    void expectNothingLeftBehind()
+    {
+        EXPECT_EQ(game.names(), (std::vector<std::string>{"DDrawCompat-game.ini", "DDrawCompat.ini", "SUN.INI"}));
+        EXPECT_EQ(game.read("DDrawCompat-game.ini"), ProcessList);
+        EXPECT_EQ(game.read("SUN.INI"), Settings);
+    }
+};
+
+TEST_F(HeldFolderTest, OneWaitForTheWholeSaveAndEveryFileAsItWas)
+{
+    const Program program(game.path());
+    const ULONGLONG waited = saveUntilTheBox(program, false);
+    RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
+    // The one wait is 6.55 s of pauses; a loaded machine needs a margin
+    // (waiting afresh for the second file would take over 12 s).
+    EXPECT_LT(waited, 10000U) << "each file waited on its own";
+    expectSaveRefused(program);
+    EXPECT_EQ(game.read("DDrawCompat.ini"), Shipped) << "not put back";
+    expectNothingLeftBehind();
+}
+
+TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamedAtOnce)
+{
+    const Program program(game.path());
+    const ULONGLONG waited = saveUntilTheBox(program, true);
+    EXPECT_LT(waited, 10000U) << "putting back waited";
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "Unable to save configuration!");
+    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                         "that no files are write protected.\r\n\r\n"
+                         "This file was changed and could not be put back as it was:\r\n" +
+                             game.file("DDrawCompat.ini"));
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    holds[0].close();
+    EXPECT_EQ(game.read("DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 960x720\r\n");
+    expectNothingLeftBehind();
 }
 
 TEST_F(HeldFileTest, HiddenSystemFileStaysSo)

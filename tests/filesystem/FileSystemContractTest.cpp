@@ -8,6 +8,12 @@
 #include "settings/SettingsError.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+
+#ifdef _WIN32
+#include "win32/Handle.h"
+#endif
 
 namespace {
 
@@ -84,6 +90,28 @@ TEST_F(FileSystemContract, ReadsEveryByteAndTellsMissingFromUnreadable)
     EXPECT_FALSE(files.isFile(folder.file("absent.ini")));
 }
 
+TEST_F(FileSystemContract, ReadsAPartOfAFile)
+{
+    const std::string bytes = everyByte();
+    folder.write("ddraw.dll", bytes);
+    const std::string path = folder.file("ddraw.dll");
+    struct Case {
+        std::uint64_t offset;
+        std::size_t most;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, 16, bytes.substr(0, 16)}, Case{300, 100, bytes.substr(300, 100)},
+                          Case{bytes.size() - 3, 100, bytes.substr(bytes.size() - 3)}, Case{0, 1U << 30U, bytes},
+                          Case{bytes.size(), 10, ""}, Case{std::uint64_t{1} << 40U, 10, ""}}) {
+        const FileContents part = files.readPart(path, c.offset, c.most);
+        EXPECT_EQ(part.status, FileContents::Status::Read) << c.offset;
+        EXPECT_EQ(part.bytes, c.expected) << c.offset << " " << c.most;
+    }
+    EXPECT_EQ(files.readPart(folder.file("absent.dll"), 0, 10).status, FileContents::Status::Missing);
+    std::filesystem::create_directory(folder.path() / "folder.dll");
+    EXPECT_EQ(files.readPart(folder.file("folder.dll"), 0, 10).status, FileContents::Status::Unreadable);
+}
+
 TEST_F(FileSystemContract, ReplaceLeavesExactlyTheNewBytes)
 {
     folder.write("SUN.INI", original);
@@ -152,9 +180,34 @@ TEST_F(FileSystemContract, SaveInAFolderWithoutWriteAccessIsAccessDenied)
     }
 }
 
+// Writes the file as another program would, in place, and then puts its
+// last-write time back, as a tool that keeps times does: of size, identity
+// and time nothing tells the write, only the bytes.
+void writeKeepingItsTime(const TempFolder& folder, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path path = folder.path() / name;
+#ifdef _WIN32
+    FILETIME written{};
+    {
+        const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    folder.write(name, bytes);
+    const Handle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+#else
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path);
+    folder.write(name, bytes);
+    std::filesystem::last_write_time(path, written);
+#endif
+}
+
 // Another program that writes the file while the save waits out its hold
-// (on Windows), or just before the rename: it sets another key, then lets
-// go. Its change must survive, and the chosen size must be saved too.
+// (on Windows), or just before the rename: it sets another key to a value
+// of the same length, then lets go. Its change must survive, and the chosen
+// size must be saved too.
 class WrittenMeanwhile : public PlatformFileSystem {
 public:
     WrittenMeanwhile(const TempFolder& folder, std::string bytes)
@@ -176,7 +229,7 @@ protected:
             return false;
         }
         written_ = true;
-        folder_.write("SUN.INI", bytes_);
+        writeKeepingItsTime(folder_, "SUN.INI", bytes_);
 #ifdef _WIN32
         return true;  // it held the file while it wrote
 #else
@@ -201,6 +254,37 @@ TEST(SaveOfAFileChangedMeanwhile, KeepsTheOtherChangeAndSavesTheValues)
     EXPECT_EQ(folder.read("SUN.INI"), "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Options]\r\nGameSpeed=5\r\n");
     EXPECT_EQ(files.newFiles, 2) << "read once more after the change, and only then";
     EXPECT_EQ(folder.names(), Names{"SUN.INI"});
+}
+
+// A file made anew from another, as the game's own copy of a protected
+// file is made from the original: the original written meanwhile is read
+// again too.
+TEST(SaveOfAFileChangedMeanwhile, CopyIsMadeFromTheOriginalAsItIsNow)
+{
+    TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
+    folder.write("SUN.INI", "[Options]\r\nGameSpeed=3\r\n");
+    WrittenMeanwhile files(folder, "[Options]\r\nGameSpeed=5\r\n");
+    files.edit(
+        folder.file("copy.ini"),
+        [&](const FileContents& now) {
+            EXPECT_EQ(now.status, FileContents::Status::Missing);
+            return folder.read("SUN.INI") + "[Video]\r\nScreenWidth=1024\r\n";
+        },
+        folder.file("SUN.INI"));
+    EXPECT_EQ(folder.read("copy.ini"), "[Options]\r\nGameSpeed=5\r\n[Video]\r\nScreenWidth=1024\r\n");
+    EXPECT_EQ(files.newFiles, 2) << "made once more from the original as it is now";
+    EXPECT_EQ(folder.names(), (Names{"SUN.INI", "copy.ini"}));
+}
+
+TEST_F(FileSystemContract, EditThatGivesNothingLeavesTheFileUnwritten)
+{
+    folder.write("SUN.INI", original);
+    EXPECT_FALSE(files.edit(folder.file("SUN.INI"), [](const FileContents&) { return std::optional<std::string>(); }));
+    EXPECT_FALSE(files.edit(folder.file("new.ini"), [](const FileContents&) { return std::optional<std::string>(); }));
+    EXPECT_EQ(folder.read("SUN.INI"), original);
+    EXPECT_EQ(folder.names(), Names{"SUN.INI"});
+    EXPECT_TRUE(files.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "more"; }));
+    EXPECT_EQ(folder.read("SUN.INI"), original + "more");
 }
 
 class FailedSave : public testing::TestWithParam<SaveStep> {};

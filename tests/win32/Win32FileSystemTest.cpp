@@ -8,7 +8,9 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filesystem/PlatformFileSystem.h"
@@ -67,6 +69,7 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
 {
     for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
         pausesTaken.clear();
+        files.beginSave();
         {
             const Handle game = holdOpen(folder.file("SUN.INI"), share);
             ASSERT_TRUE(game.valid());
@@ -86,6 +89,36 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
     EXPECT_EQ(folder.read("SUN.INI"), "new");
 }
 
+// A hold on a whole folder, as a scanner makes: every file of one save
+// waits from the same allowance, not each from its own; and once a save
+// has failed, putting back what it changed waits for no hold at all.
+TEST_F(HeldFile, FilesOfOneSaveShareOneWait)
+{
+    folder.write("DDrawCompat.ini", "old");
+    Handle first = holdOpen(folder.file("DDrawCompat.ini"), FILE_SHARE_READ);
+    const Handle second = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ);
+    ASSERT_TRUE(first.valid() && second.valid());
+    heldBy = &first;
+    holdPauses = 6;
+    files.replace(folder.file("DDrawCompat.ini"), "new");
+    EXPECT_EQ(pausesTaken.size(), 6U);
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    EXPECT_EQ(pausesTaken.size(), 10U) << "the second file waited afresh";
+    EXPECT_LE(pausedInAll(), 7000U);
+
+    files.beginSave();
+    files.stopWaiting();
+    pausesTaken.clear();
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    EXPECT_TRUE(pausesTaken.empty()) << "waited after being told not to";
+    files.beginSave();
+    heldBy = nullptr;
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    EXPECT_EQ(pausesTaken.size(), 10U) << "a new save has the whole wait again";
+    EXPECT_EQ(folder.read("SUN.INI"), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI"}));
+}
+
 // With full sharing, as a virus scanner holds a file, the save gets as far
 // as the rename, which Windows refuses with access denied while the handle
 // is open: that too is a hold.
@@ -94,6 +127,7 @@ TEST_F(HeldFile, HoldThatEndsInTimeIsWaitedOut)
     for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
         for (const std::size_t pauses : {std::size_t{1}, std::size_t{6}, std::size_t{10}}) {
             pausesTaken.clear();
+            files.beginSave();
             Handle game = holdOpen(folder.file("SUN.INI"), share);
             ASSERT_TRUE(game.valid());
             heldBy = &game;
@@ -260,23 +294,26 @@ std::string accessRules(const std::string& path)
     return rules;
 }
 
-// What the system keeps of an access list set on a file: an entry for
-// "Users: Modify", protected from the folder's.
-bool setUsersModify(const std::string& path)
+// Sets the file's own access list from SDDL, protected from the folder's
+// or taking the folder's entries besides its own; false where the system
+// refuses.
+bool setAccessList(const std::string& path, const char* sddl, bool isProtected)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)",
-                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
-        return false;
+    PACL dacl = nullptr;  // a null list, open to everyone
+    if (std::string_view(sddl) != "D:NO_ACCESS_CONTROL") {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+            return false;
+        }
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     }
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     std::string name = path;
-    const bool set = SetNamedSecurityInfoA(name.data(), SE_FILE_OBJECT,
-                                           DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                           nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    const SECURITY_INFORMATION which = DACL_SECURITY_INFORMATION | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                                : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const bool set =
+        SetNamedSecurityInfoA(name.data(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
     LocalFree(descriptor);
     return set;
 }
@@ -321,19 +358,45 @@ TEST(Win32FileSystem, SaveKeepsTheFilesCreationTime)
     EXPECT_TRUE(creationTime(file) == longAgo);
 }
 
-TEST(Win32FileSystem, SaveKeepsTheFilesOwnAccessRules)
+struct AccessListCase {
+    const char* name;
+    const char* sddl;  // as set on the file
+    bool isProtected;
+    const char* kept;  // what the file's list must still hold after a save
+};
+
+void PrintTo(const AccessListCase& c, std::ostream* os) { *os << c.sddl; }
+
+class SavedAccessList : public testing::TestWithParam<AccessListCase> {};
+
+TEST_P(SavedAccessList, KeepsTheFilesOwnRules)
 {
     TempFolder folder;
     folder.write("SUN.INI", "old");
     const std::string file = folder.file("SUN.INI");
-    if (!setUsersModify(file) || accessRules(file).find("BU") == std::string::npos) {
-        GTEST_SKIP() << "this system keeps no access rules set on a file (Wine derives them from Linux's modes)";
+    const AccessListCase& c = GetParam();
+    if (!setAccessList(file, c.sddl, c.isProtected) || accessRules(file).find(c.kept) == std::string::npos) {
+        GTEST_SKIP() << "this system does not keep the access list " << c.sddl << " set on a file (it reads back as "
+                     << accessRules(file) << "; Wine derives a file's rules from Linux's modes)";
     }
     const std::string rulesBefore = accessRules(file);
     Win32FileSystem files;
     files.replace(file, "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
     EXPECT_EQ(accessRules(file), rulesBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SavedAccessList,
+    testing::Values(
+        // "Users: Modify", protected from the folder's.
+        AccessListCase{"protected", "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)", true, "(A;;0x1301bf;;;BU)"},
+        // The usual list an administrator leaves: the folder's entries, and
+        // one set on the file itself.
+        AccessListCase{"inherited_and_own", "D:(A;;0x1301bf;;;BU)", false, "(A;;0x1301bf;;;BU)"},
+        // No list at all: open to everyone, and not the folder's rules.
+        AccessListCase{"null", "D:NO_ACCESS_CONTROL", true, "D:NO_ACCESS_CONTROL"}),
+    [](const testing::TestParamInfo<AccessListCase>& c) { return c.param.name; });
 
 // What a save gives its new file of the old one's access rules, as text.
 TEST(Win32FileSystem, OnlyTheFilesOwnRulesAreCarriedOver)
@@ -350,6 +413,8 @@ TEST(Win32FileSystem, OnlyTheFilesOwnRulesAreCarriedOver)
              Case{L"D:AI(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)", L""},
              // Protected from the folder's: the whole list.
              Case{L"D:PAI(A;;FA;;;SY)(A;;0x1301bf;;;BU)", L"D:PAI(A;;FA;;;SY)(A;;0x1301bf;;;BU)"},
+             // Open to everyone: stays so, rather than taking the folder's.
+             Case{L"D:NO_ACCESS_CONTROL", L"D:NO_ACCESS_CONTROL"},
              Case{L"", L""},
          }) {
         EXPECT_EQ(rulesToCarryOver(c.rules), c.carried) << utf8(c.rules);
@@ -406,6 +471,30 @@ TEST(Win32FileSystem, ReadsALibrarysProductName)
         const std::string name = productNameInVersionResource(std::string_view(bytes).substr(0, size));
         EXPECT_TRUE(name.empty() || name == "DDrawCompat") << name;
     }
+
+    // The same library grown to 8 GB, sparse, and one whose headers claim
+    // 4 GB of resources: only headers and resources are read, and never
+    // more than a fixed amount of them.
+    TempFolder folder;
+    folder.write("huge.dll", bytes);
+    const std::optional<ResourceSection> section = resourceSectionIn(bytes);
+    ASSERT_TRUE(section.has_value());
+    std::string claimsMuch = bytes;
+    // The size of the section's bytes stands 16 bytes into its entry of the
+    // section table.
+    const std::size_t sizeField = claimsMuch.find(".rsrc") + 16;
+    ASSERT_EQ(claimsMuch.compare(sizeField, 4, reinterpret_cast<const char*>(&section->size), 4), 0);
+    claimsMuch.replace(sizeField, 4, "\xff\xff\xff\xff");
+    folder.write("claims-much.dll", claimsMuch);
+    {
+        const Handle huge(CreateFileW(wide(folder.file("huge.dll")).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+        LARGE_INTEGER size{};
+        size.QuadPart = LONGLONG{8} << 30U;
+        ASSERT_TRUE(SetFilePointerEx(huge.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(huge.get()));
+    }
+    EXPECT_EQ(files.productNameOf(folder.file("huge.dll")), "DDrawCompat");
+    EXPECT_EQ(files.productNameOf(folder.file("claims-much.dll")), "DDrawCompat");
 }
 
 TEST(Win32FileSystem, WildcardsInAPathMatchNothing)
