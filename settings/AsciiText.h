@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+namespace ascii {
+
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-inline std::string asciiLowered(std::string text)
+inline std::string lowered(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), asciiLower);
+    std::transform(text.begin(), text.end(), text.begin(), lower);
     return text;
 }
 
@@ -20,5 +22,7 @@ inline std::string asciiLowered(std::string text)
 inline bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
+
+}  // namespace ascii

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "settings/AsciiText.h"
 #include "settings/SettingsError.h"
@@ -17,6 +19,34 @@ bool isRendererFile(const std::string& lower)
         return lower.size() > prefix.size() + 4 && lower.starts_with(prefix) && lower.ends_with(".ini");
     };
     return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
+}
+
+// What a process has from the files it reads before each of the folder's
+// files, given by their lower-cased names and bytes, the folder's own first:
+// before that one, the machine's and user's files (`outside`); before a
+// process's file, the folder's; before an overlay's file, the process's
+// file of the same name, or the folder's where there is none.
+std::vector<renderer::BothReadings> readBefore(const std::vector<std::string>& names,
+                                               const std::vector<std::string>& texts,
+                                               const renderer::BothReadings& outside)
+{
+    constexpr std::string_view overlay = "ddrawcompatoverlay-";
+    const std::string_view folderText = texts[0];
+    const renderer::BothReadings afterFolder = renderer::allowedBy(std::span(&folderText, 1), outside);
+    std::vector<renderer::BothReadings> before{outside};
+    for (std::size_t index = 1; index < names.size(); ++index) {
+        const std::string& name = names[index];
+        const auto process = name.starts_with(overlay)
+                                 ? std::find(names.begin(), names.end(), "ddrawcompat-" + name.substr(overlay.size()))
+                                 : names.end();
+        if (process == names.end()) {
+            before.push_back(afterFolder);
+        } else {
+            const std::string_view processText = texts[static_cast<std::size_t>(process - names.begin())];
+            before.push_back(renderer::allowedBy(std::span(&processText, 1), afterFolder));
+        }
+    }
+    return before;
 }
 
 }  // namespace
@@ -39,7 +69,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
     };
     for (const std::string& name : names) {
-        const std::string lower = asciiLowered(name);
+        const std::string lower = ascii::lowered(name);
         if (lower == found[0] && folderFiles.empty()) {
             add(name);
         }
@@ -48,7 +78,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         add("DDrawCompat.ini");
     }
     for (const std::string& name : names) {
-        const std::string lower = asciiLowered(name);
+        const std::string lower = ascii::lowered(name);
         if (isRendererFile(lower) && std::find(found.begin(), found.end(), lower) == found.end()) {
             found.push_back(lower);
             add(name);
@@ -62,8 +92,12 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
     // machine's file through its own copy, if it has one.
     const GameFile machine(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files);
     const std::array<std::string, 2> outside{machine.read().bytes, files.read(places.userFile).bytes};
-    const std::array<std::string_view, 2> texts{outside[0], outside[1]};
-    return GameRenderer(files, std::move(folderFiles), renderer::allowedBy(texts));
+    const std::array<std::string_view, 2> outsideTexts{outside[0], outside[1]};
+    std::vector<std::string> texts(folderFiles.size());
+    std::transform(folderFiles.begin(), folderFiles.end(), texts.begin(),
+                   [](const GameFile& file) { return file.read().bytes; });
+    std::vector<renderer::BothReadings> before = readBefore(found, texts, renderer::allowedBy(outsideTexts));
+    return GameRenderer(files, std::move(folderFiles), std::move(before));
 }
 
 std::optional<std::string> GameRenderer::edited(std::size_t index, const FileContents& now,
@@ -72,15 +106,12 @@ std::optional<std::string> GameRenderer::edited(std::size_t index, const FileCon
     if (now.status == FileContents::Status::Unreadable) {
         throw SettingsError(cannotWriteMessage(folderFiles_[index].path()));
     }
-    if (std::optional<std::string> added = renderer::withSizeAdded(now.bytes, size)) {
-        return added;
+    // A process's own file without a list leaves its process to the
+    // folder's file.
+    if (index > 0 && !renderer::setsList(now.bytes)) {
+        return std::nullopt;
     }
-    // The folder's own file, where it sets no list: a process without a file
-    // of its own would get the list from elsewhere.
-    if (index == 0 && !renderer::setIn(now.bytes) && !inherited_.listsExplicitly(size)) {
-        return renderer::withLineAdded(now.bytes, inherited_, size);
-    }
-    return std::nullopt;
+    return renderer::withSizeAllowed(now.bytes, before_[index], size);
 }
 
 std::vector<std::string> GameRenderer::filesToChange(const TResolution& size) const

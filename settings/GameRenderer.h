@@ -29,6 +29,8 @@ public:
     // as the game sees the folder: with the game's copies of its files where
     // it has them. nullopt where the folder holds no renderer: no ddraw.dll
     // that names DDrawCompat as its product, and none of its config files.
+    // What the renderer's files allow now is what a save of this renderer
+    // keeps allowed.
     static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
                                           const VirtualStore& store, const RendererPlaces& places);
 
@@ -36,8 +38,9 @@ public:
     // game's copy where the game reads one).
     [[nodiscard]] std::vector<std::string> filesToChange(const TResolution& size) const;
 
-    // Lets every process of the game's folder use `size`. For each of the
-    // folder's files whose list lacks it, the size is added to its list; the
+    // Lets every process of the game's folder use `size`, under each of the
+    // renderer's readings (see RendererList.h), and all it could use before.
+    // Each of the folder's files whose list lacks it gets the size; the
     // folder's DDrawCompat.ini, where it sets no list of its own, gets one
     // line with the list that a process would get elsewhere and the size.
     // All or nothing: when a file cannot be saved, those saved before get
@@ -47,8 +50,8 @@ public:
     void allow(const TResolution& size);
 
 private:
-    GameRenderer(FileSystem& files, std::vector<GameFile> folderFiles, renderer::AllowedSizes inherited)
-        : files_(&files), folderFiles_(std::move(folderFiles)), inherited_(std::move(inherited))
+    GameRenderer(FileSystem& files, std::vector<GameFile> folderFiles, std::vector<renderer::BothReadings> before)
+        : files_(&files), folderFiles_(std::move(folderFiles)), before_(std::move(before))
     {
     }
 
@@ -70,5 +73,7 @@ private:
 
     FileSystem* files_;
     std::vector<GameFile> folderFiles_;  // the folder's DDrawCompat.ini first, there or not
-    renderer::AllowedSizes inherited_;   // what a process gets where the folder sets nothing
+    // For each of folderFiles_, what a process that reads it was allowed by
+    // the files it reads before it, as they were when the renderer was found.
+    std::vector<renderer::BothReadings> before_;
 };

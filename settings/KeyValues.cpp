@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "settings/AsciiTextNames.h"
+#include "settings/AsciiText.h"
 
 namespace keyvalues {
 

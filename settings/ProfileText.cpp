@@ -60,10 +60,10 @@ struct Span {
 
 Span trimmed(std::string_view text, std::size_t first, std::size_t last)
 {
-    while (first < last && isBlank(text[first])) {
+    while (first < last && ascii::isBlank(text[first])) {
         ++first;
     }
-    while (last > first && isBlank(text[last - 1])) {
+    while (last > first && ascii::isBlank(text[last - 1])) {
         --last;
     }
     return {first, last};
@@ -118,7 +118,7 @@ std::optional<std::size_t> nextHeaderLine(std::string_view text, std::size_t fro
             return std::nullopt;
         }
         std::size_t start = bracket;
-        while (start > from && isBlank(text[start - 1])) {
+        while (start > from && ascii::isBlank(text[start - 1])) {
             --start;
         }
         if (start == 0 || text[start - 1] == '\r' || text[start - 1] == '\n') {
@@ -161,7 +161,7 @@ SectionScan scanSection(std::string_view text, std::string_view section, OnKey o
             if (scan.found) {
                 break;  // only the first section of that name counts
             }
-            if (sameName(slice(text, parsed.name), section)) {
+            if (ascii::sameName(slice(text, parsed.name), section)) {
                 scan.found = true;
                 scan.header = *line;
             }
@@ -225,7 +225,7 @@ std::optional<std::string_view> readString(std::string_view text, std::string_vi
 {
     std::optional<std::string_view> value;
     scanSection(text, section, [&](const ParsedLine& parsed) {
-        if (!value && sameName(slice(text, parsed.name), key)) {
+        if (!value && ascii::sameName(slice(text, parsed.name), key)) {
             value = slice(text, parsed.value);
         }
     });
@@ -242,7 +242,7 @@ std::string withValues(std::string_view text, std::string_view section,
     std::vector<std::optional<Span>> found(values.size());
     const SectionScan scan = scanSection(text, section, [&](const ParsedLine& parsed) {
         for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!found[i] && sameName(slice(text, parsed.name), values[i].key)) {
+            if (!found[i] && ascii::sameName(slice(text, parsed.name), values[i].key)) {
                 found[i] = parsed.value;
             }
         }

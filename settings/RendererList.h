@@ -4,18 +4,21 @@
 // renderer reads them, and edited so that one more size is allowed while
 // every other byte stays as it was.
 //
-// How the renderer reads a line: it ends at LF (CR LF too); from the first
-// ';' or '#' on is a comment; a line blank after that is skipped; any other
-// needs '=', with the name before the first '=' and the value after it, both
-// trimmed of blanks and tabs. The name is compared without regard to case;
-// the value is lower-cased. Its entries, split at every ',' and trimmed, are
-// "native" or WxH (two integers split at the first 'x', each digits with at
-// most one leading sign, from 1 to 65535); the whole value "default" is the
-// default list. One bad entry voids the line; within a file the last good
-// line wins, and a later file wins over an earlier one.
+// How the bytes reach the renderer: the first Ctrl+Z ends the file; CR LF
+// becomes LF, a CR without LF after it stays in the text.
+// How it reads a line: from the first ';' or '#' on is a comment; a line
+// blank after that is skipped; any other needs '=', with the name before the
+// first '=' and the value after it, both trimmed of blanks and tabs. The name
+// is compared without regard to case; the value is lower-cased. Its entries,
+// split at every ',' and trimmed, are "native" or WxH (two integers split at
+// the first 'x', each digits with at most one leading sign, from 1 to 65535);
+// the whole value "default" is the default list. A later line that applies
+// wins over an earlier one, and a later file over an earlier one.
+//
+// Its releases read a list in two ways (see Reading), and a player may swap
+// one release for another: an edit keeps the size allowed under both.
 #pragma once
 
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,35 +34,60 @@ inline constexpr std::string_view SettingName = "SupportedResolutions";
 // What the renderer allows where no file sets it.
 inline constexpr std::string_view DefaultList = "native, 640x480, 800x600, 1024x768";
 
+enum class Reading {
+    // 0.4.0 to 0.5.x: a bad entry voids the line ("none" and blanks alike);
+    // a '(' starts a parameter, which must close at the value's end.
+    UpTo0_5,
+    // 0.6.0 on: a bad entry is skipped and the line applies with the rest;
+    // "none" ends the list there; '(' is an ordinary character.
+    From0_6,
+};
+
 struct AllowedSizes {
     bool native = false;                      // every mode the display driver lists
-    std::vector<std::pair<int, int>> sizes;  // as listed
-    std::string list;                         // the entries as written, lower-cased, joined by ", "
+    std::vector<std::pair<int, int>> sizes;  // as listed, each once
 
-    [[nodiscard]] bool listsExplicitly(const TResolution& size) const
+    [[nodiscard]] bool listsExplicitly(const TResolution& size) const;
+    void add(const TResolution& size);
+    void add(const AllowedSizes& other);
+    // The entries as a line of the file lists them: "native, 640x480".
+    [[nodiscard]] std::string list() const;
+};
+
+// What a process is allowed under each reading.
+struct BothReadings {
+    AllowedSizes upTo0_5;
+    AllowedSizes from0_6;
+
+    [[nodiscard]] const AllowedSizes& under(Reading reading) const
     {
-        return std::find(sizes.begin(), sizes.end(), std::pair{size.Width, size.Height}) != sizes.end();
+        return reading == Reading::UpTo0_5 ? upTo0_5 : from0_6;
     }
 };
 
 // The default list, as the renderer takes it.
 AllowedSizes defaultSizes();
 
-// What the file's last good line sets; nullopt when it has none.
-std::optional<AllowedSizes> setIn(std::string_view text);
+// What the file, given by its bytes, sets under `reading`: its last line
+// that applies; nullopt when none does.
+std::optional<AllowedSizes> setIn(std::string_view text, Reading reading);
 
 // What a process gets from its files, each given by its bytes, in the
-// renderer's order: the last one that sets it, else the default.
-AllowedSizes allowedBy(std::span<const std::string_view> texts);
+// renderer's order, after what the files before them left (`before`).
+BothReadings allowedBy(std::span<const std::string_view> texts,
+                       const BothReadings& before = {defaultSizes(), defaultSizes()});
 
-// `text` with `size` added to its last good line as ", WxH", after its last
-// entry and before any trailing blanks or comment; a line of "default" gets
-// the default list with the size in its place. nullopt when the file has no
-// good line, or its line lists the size already.
-std::optional<std::string> withSizeAdded(std::string_view text, const TResolution& size);
+// Whether a line of the file sets the list, under either reading.
+bool setsList(std::string_view text);
 
-// `text` with one line added at its end, after a line end of its own kind,
-// that sets `inherited` and the size.
-std::string withLineAdded(std::string_view text, const AllowedSizes& inherited, const TResolution& size);
+// `text` edited so that, after the files that left `before`, it allows
+// `size` and all that it allowed, under both readings. A last list line that
+// both read alike gets ", WxH" after its last entry, before any trailing
+// blanks or comment (a line of "default" gets the default list written out
+// with the size); else one line is added after the others, before any
+// Ctrl+Z, that lists what either reading allowed and the size. nullopt when
+// both readings list the size already.
+std::optional<std::string> withSizeAllowed(std::string_view text, const BothReadings& before,
+                                           const TResolution& size);
 
 }  // namespace renderer

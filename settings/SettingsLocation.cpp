@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "settings/AsciiTextNames.h"
+#include "settings/AsciiText.h"
 #include "settings/OutsidePaths.h"
 #include "settings/SettingsError.h"
 #include "settings/SteamLibrary.h"

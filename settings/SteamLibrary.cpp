@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "settings/AsciiTextNames.h"
+#include "settings/AsciiText.h"
 #include "settings/KeyValues.h"
 #include "settings/OutsidePaths.h"
 #include "settings/SettingsError.h"

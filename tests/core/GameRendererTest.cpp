@@ -68,6 +68,50 @@ TEST_F(GameRendererTest, EveryFileThatSetsAListGetsTheSize)
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini")) << "a second folder file was made";
 }
 
+// Under 0.5 the process file's line is void and the game gets the folder's
+// list; under 0.6 it applies: each reading must find the size.
+TEST_F(GameRendererTest, ProcessFileThatTheReadingsTakeApartGetsALineOfItsOwn)
+{
+    file("DDrawCompat.ini") = "SupportedResolutions = 640x480, 800x600\r\n";
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 1024x768,\r\n";
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filesToChange(Chosen),
+              (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
+    found->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n");
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 1024x768,\r\n"
+                                            "SupportedResolutions = 640x480, 800x600, 1024x768, 1280x1024\r\n");
+}
+
+// An overlay's file comes after its process's file, or after the folder's
+// where the process has none; each gets what came before it in that order.
+TEST_F(GameRendererTest, OverlayFileGetsWhatItsProcessHadBeforeIt)
+{
+    file("DDrawCompat.ini") = "SupportedResolutions = 640x480\n";
+    file("DDrawCompat-Game.ini") = "SupportedResolutions = 800x600\n";
+    file("DDrawCompatOverlay-game.ini") = "SupportedResolutions = none\n";
+    file("DDrawCompatOverlay-solo.ini") = "SupportedResolutions = none\n";
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat-Game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
+              "SupportedResolutions = none\nSupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-solo.ini"),
+              "SupportedResolutions = none\nSupportedResolutions = 640x480, 1280x1024\n");
+}
+
+// The user's list is void under 0.5, which keeps the default, and gives
+// 1600x1200 under 0.6.
+TEST_F(GameRendererTest, FoldersFileWithoutAListGetsWhatEitherReadingHad)
+{
+    files.files[Places.userFile] = "SupportedResolutions = 1600x1200, none\r\n";
+    file("DDrawCompat.ini") = "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n";  // its name unknown
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n"
+                                       "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1600x1200, "
+                                       "1280x1024\r\n");
+}
+
 TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
 {
     files.files[game + "\\ddraw.dll"] = "MZ";

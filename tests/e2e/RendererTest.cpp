@@ -25,6 +25,8 @@ struct Case {
     Files after;   // every file of the folder after saving 960 x 720
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class RendererTest : public testing::Test {
 protected:
     TempFolder game;
@@ -73,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
              {{"DDrawCompat.ini", Shipped}, {"DDrawCompat-game.ini", "SupportedResolutions=1024x768\n"}},
              {{"DDrawCompat.ini", ShippedWithChosen},
               {"DDrawCompat-game.ini", "SupportedResolutions=1024x768, 960x720\n"},
+              {"SUN.INI", Saved}}},
+        // The process file's trailing comma voids its line under 0.5 and not
+        // under 0.6: it gets a line that both take, with what either allowed.
+        Case{"process_file_read_apart",
+             {{"DDrawCompat.ini", "SupportedResolutions = 640x480, 800x600\r\n"},
+              {"DDrawCompat-game.ini", "SupportedResolutions = 1024x768,\r\n"}},
+             {{"DDrawCompat.ini", "SupportedResolutions = 640x480, 800x600, 960x720\r\n"},
+              {"DDrawCompat-game.ini",
+               "SupportedResolutions = 1024x768,\r\nSupportedResolutions = 640x480, 800x600, 1024x768, 960x720\r\n"},
               {"SUN.INI", Saved}}},
         // The library alone: its default list lacks the size.
         Case{"library_alone", {{"ddraw.dll", Library}},

@@ -6,9 +6,10 @@
 //   one block of new lines (section header and keys) added;
 // - the output is never shorter than the input minus the old values.
 // And over the renderer's files: a library's product name is read from any
-// bytes without harm; and for any bytes and any of the ten sizes, the edited
-// list allows, as the renderer reads it, the size and all that it allowed
-// before, and every line but the edited or added one is kept byte for byte.
+// bytes without harm; and for any bytes, split into a folder's and a user's
+// files, and any of the ten sizes, a save leaves every process allowed, under
+// both of the renderer's readings, the size and all it was allowed before,
+// and changes each file by one line at most, as filesToChange names them.
 // And over Steam's files: any bytes read as KeyValues give the same keys when
 // written out again and read back; a library list yields only drive paths,
 // a manifest only one plain folder name.
@@ -18,11 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/GameRenderer.h"
 #include "settings/KeyValues.h"
 #include "settings/OutsidePaths.h"
 #include "settings/ProfileInteger.h"
@@ -30,6 +33,7 @@
 #include "settings/RendererList.h"
 #include "settings/SteamLibrary.h"
 #include "settings/VersionResource.h"
+#include "tests/core/MemoryFileSystem.h"
 
 namespace {
 
@@ -97,54 +101,137 @@ bool onlyNewLines(std::string block)
     return block.find_first_not_of("\r\n") == std::string::npos;
 }
 
-}  // namespace
+// The renderer's files of a game's folder, made from the input: its pieces
+// between NUL bytes are, in this order, the folder's DDrawCompat.ini, the
+// process files of "game", its overlay file, the overlay file of "solo" (a
+// process without a process file) and the user's file; a piece the input
+// lacks is a file not there.
+const std::string Game = "C:\\Games\\TS";
+const std::array<std::string, 5> RendererFiles{
+    Game + "\\DDrawCompat.ini", Game + "\\DDrawCompat-game.ini", Game + "\\DDrawCompatOverlay-game.ini",
+    Game + "\\DDrawCompatOverlay-solo.ini", "C:\\Users\\Ann\\AppData\\Local\\DDrawCompat\\DDrawCompat.ini"};
+const RendererPlaces Places{"C:\\ProgramData\\DDrawCompat\\DDrawCompat.ini", RendererFiles[4]};
+const VirtualStore Store{{"C:\\Program Files (x86)", "C:\\ProgramData"},
+                         "C:\\Users\\Ann\\AppData\\Local\\VirtualStore"};
 
-std::vector<std::string_view> linesOf(std::string_view text)
+// The files each process reads, by their index in RendererFiles, in order:
+// any process without files of its own, "game" and "solo".
+const std::array<std::vector<std::size_t>, 3> Chains{{{4, 0}, {4, 0, 1, 2}, {4, 0, 3}}};
+
+void layRendererFolder(MemoryFileSystem& files, std::string_view input)
 {
+    files.productNames[Game + "\\ddraw.dll"] = "DDrawCompat";
+    for (std::size_t piece = 0; piece < RendererFiles.size() && !input.empty(); ++piece) {
+        const std::size_t end =
+            piece + 1 < RendererFiles.size() ? std::min(input.find('\0'), input.size()) : input.size();
+        files.files[RendererFiles[piece]] = std::string(input.substr(0, end));
+        input.remove_prefix(std::min(end + 1, input.size()));
+    }
+}
+
+using Files = std::map<std::string, std::string>;
+
+renderer::BothReadings allowedIn(const Files& files, const std::vector<std::size_t>& chain)
+{
+    std::vector<std::string_view> texts;
+    for (const std::size_t index : chain) {
+        if (const auto file = files.find(RendererFiles[index]); file != files.end()) {
+            texts.emplace_back(file->second);
+        }
+    }
+    return renderer::allowedBy(texts);
+}
+
+bool allowsAllOf(const renderer::AllowedSizes& after, const renderer::AllowedSizes& before)
+{
+    return (after.native || !before.native) &&
+           std::all_of(before.sizes.begin(), before.sizes.end(),
+                       [&after](const auto& size) { return after.listsExplicitly({size.first, size.second}); });
+}
+
+// The lines as the renderer gets them: up to the first Ctrl+Z, split at LF,
+// a CR dropped only right before an LF.
+std::vector<std::string_view> readLines(std::string_view text)
+{
+    text = text.substr(0, text.find('\x1A'));
     std::vector<std::string_view> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t newline = text.find('\n', start);
-        if (newline == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        if (newline != std::string_view::npos && line.ends_with('\r')) {
+            line.remove_suffix(1);
         }
-        lines.push_back(text.substr(start, newline + 1 - start));
-        start = newline + 1;
+        lines.push_back(line);
+        text.remove_prefix(std::min(newline, text.size() - 1) + 1);
+    }
+    return lines;
+}
+
+// `after` is `before` with bytes put into one line, or one line added
+// (closing the last one where it had no line end); as the renderer reads
+// them, all other lines are the same; a Ctrl+Z and all after it are kept.
+void checkOneLineEdit(std::string_view before, std::string_view after)
+{
+    CHECK(after.size() > before.size());
+    std::size_t prefix = 0;
+    while (prefix < before.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (prefix + suffix < before.size() && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    CHECK(before.substr(prefix, before.size() - prefix - suffix).find_first_of("\n\x1A") == std::string_view::npos);
+    CHECK(after.substr(prefix, after.size() - prefix - suffix).find('\x1A') == std::string_view::npos);
+    if (const std::size_t end = before.find('\x1A'); end != std::string_view::npos) {
+        CHECK(after.substr(end + after.size() - before.size()) == before.substr(end));
+    }
+    const std::vector<std::string_view> old = readLines(before);
+    const std::vector<std::string_view> now = readLines(after);
+    CHECK(now.size() == old.size() || now.size() == old.size() + 1);
+    std::size_t same = 0;
+    while (same < old.size() && old[same] == now[same]) {
+        ++same;
+    }
+    std::size_t sameAtEnd = 0;
+    while (same + sameAtEnd < old.size() && old[old.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd]) {
+        ++sameAtEnd;
+    }
+    CHECK(same + sameAtEnd + (now.size() == old.size() ? 1 : 0) >= old.size());
+}
+
+// For any bytes and any size: after a save, under both readings, every
+// process is allowed the size and all it was allowed before; the files the
+// save changes are those it names beforehand; each changes by one line.
+void checkRendererSave(std::string_view input, const TResolution& size)
+{
+    MemoryFileSystem files;
+    layRendererFolder(files, input);
+    const Files before = files.files;
+    std::vector<std::string> toChange = GameRenderer::in(Game, files, Store, Places)->filesToChange(size);
+    GameRenderer::in(Game, files, Store, Places)->allow(size);
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : files.files) {
+        const auto old = before.find(path);
+        if (old == before.end() || old->second != bytes) {
+            changed.push_back(path);
+            checkOneLineEdit(old == before.end() ? "" : old->second, bytes);
+        }
+    }
+    std::sort(toChange.begin(), toChange.end());
+    CHECK(toChange == changed);
+    CHECK(std::find(changed.begin(), changed.end(), Places.userFile) == changed.end());
+    for (const std::vector<std::size_t>& chain : Chains) {
+        const renderer::BothReadings was = allowedIn(before, chain);
+        const renderer::BothReadings is = allowedIn(files.files, chain);
+        for (const renderer::Reading reading : {renderer::Reading::UpTo0_5, renderer::Reading::From0_6}) {
+            CHECK(is.under(reading).listsExplicitly(size));
+            CHECK(allowsAllOf(is.under(reading), was.under(reading)));
+        }
     }
 }
 
-void checkRendererEdit(std::string_view input, const TResolution& size)
-{
-    const std::optional<renderer::AllowedSizes> set = renderer::setIn(input);
-    const renderer::AllowedSizes before = set.value_or(renderer::defaultSizes());
-    std::string edited;
-    if (const std::optional<std::string> added = renderer::withSizeAdded(input, size)) {
-        edited = *added;
-        // One line changed, all others byte for byte.
-        const std::vector<std::string_view> old = linesOf(input);
-        const std::vector<std::string_view> now = linesOf(edited);
-        CHECK(old.size() == now.size());
-        std::size_t changed = 0;
-        for (std::size_t i = 0; i < old.size(); ++i) {
-            changed += old[i] != now[i] ? 1 : 0;
-        }
-        CHECK(changed == 1);
-    } else if (!set) {
-        edited = renderer::withLineAdded(input, before, size);
-        CHECK(edited.compare(0, input.size(), input) == 0);  // a line added after all the others
-        CHECK(linesOf(edited.substr(input.size())).size() <= 3);
-    } else {
-        CHECK(set->listsExplicitly(size));  // listed already: nothing to write
-        edited = input;
-    }
-    const std::optional<renderer::AllowedSizes> after = renderer::setIn(edited);
-    CHECK(after.has_value());
-    CHECK(after->listsExplicitly(size));
-    CHECK(!before.native || after->native);
-    for (const auto& [width, height] : before.sizes) {
-        CHECK(after->listsExplicitly({width, height}));
-    }
-}
+}  // namespace
 
 namespace {
 
@@ -255,7 +342,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(placed);
     CHECK((added == 0) == (oldWidth.has_value() && oldHeight.has_value()));
     (void)productNameInVersionResource(input);  // any bytes, read without harm
-    checkRendererEdit(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
+    checkRendererSave(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
     checkSteamFiles(input);
     return 0;
 }
