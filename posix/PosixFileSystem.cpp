@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,7 +242,7 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         FileStamp sourceStamp;
         const FileContents source = now.status == FileContents::Status::Missing && !madeFrom.empty()
                                         ? readFile(madeFrom, &sourceStamp)
-                                        : FileContents{};
+                                        : FileContents{FileContents::Status::Unreadable, {}};
         const std::optional<std::string> bytes = edit(now);
         if (!bytes) {
             return false;
@@ -261,10 +262,23 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         // The file must still be what was read, or the new bytes are stale.
         // (Bytes made without reading it, from a file that cannot be read,
         // are not.)
-        const bool changed = ok && now.status != FileContents::Status::Unreadable &&
-                             (!stillAsRead(target, now, readStamp) ||
-                              (source.status == FileContents::Status::Read && !stillAsRead(madeFrom, source, sourceStamp)));
-        ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
+        bool changed = ok && now.status != FileContents::Status::Unreadable &&
+                       (!stillAsRead(target, now, readStamp) ||
+                        (source.status != FileContents::Status::Unreadable && !stillAsRead(madeFrom, source, sourceStamp)));
+        // A file that was not there is put in place only while there is
+        // still none: one made meanwhile is read and edited instead.
+        if (ok && !changed && now.status == FileContents::Status::Missing) {
+            ok = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+            if (!ok && errno == EINVAL) {  // a file system without it: a link never replaces either
+                ok = ::link(temporary.c_str(), target.c_str()) == 0;
+                if (ok) {
+                    ::unlink(temporary.c_str());
+                }
+            }
+            changed = !ok && errno == EEXIST;
+        } else {
+            ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
+        }
         if (!ok) {
             const int error = errno;
             ::unlink(temporary.c_str());

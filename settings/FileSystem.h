@@ -87,9 +87,11 @@ public:
     // rename, the file is compared with what the edit was made from: the same
     // file, byte for byte. One that another program wrote meanwhile (while the
     // save waited out its hold, say) is read again and edited anew, within the
-    // same wait. (Between that comparison and the rename lies a moment that
-    // no save through a rename can close.) An edit that gives nullopt leaves
-    // the file unwritten; edit returns whether it wrote.
+    // same wait. A file that was not there is never put in place over one
+    // made meanwhile. (Over a file that was there, a moment between that
+    // comparison and the rename stays open: a write within it is lost.) An
+    // edit that gives nullopt leaves the file unwritten; edit returns
+    // whether it wrote.
     //
     // The new file keeps what was the old one's own: on Windows its
     // attributes (hidden, system, not indexed), creation time and access

@@ -164,18 +164,25 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
                         std::vector<std::string> temporaries)
 {
     // Each file saved before as it was, unless another program has written
-    // it since. At once: a hold that made the save fail is not waited out
-    // a second time.
+    // it since (or removed it). At once: a hold that made the save fail is
+    // not waited out a second time. A file that cannot even be read now is
+    // one that could not be put back.
     files_->stopWaiting();
     std::vector<std::string> notRestored;
     for (auto step = done.rbegin(); step != done.rend(); ++step) {
         try {
             if (step->saved.created) {
-                if (files_->read(step->saved.path).bytes == step->after && !files_->remove(step->saved.path)) {
+                const FileContents now = files_->read(step->saved.path);
+                if (now.status == FileContents::Status::Unreadable ||
+                    (now.status == FileContents::Status::Read && now.bytes == step->after &&
+                     !files_->remove(step->saved.path))) {
                     notRestored.push_back(step->saved.path);
                 }
             } else {
                 files_->edit(step->saved.path, [&](const FileContents& now) -> std::optional<std::string> {
+                    if (now.status == FileContents::Status::Unreadable) {
+                        throw SettingsError(cannotWriteMessage(step->saved.path));
+                    }
                     if (now.status == FileContents::Status::Read && now.bytes == step->after) {
                         return step->before;
                     }

@@ -50,7 +50,13 @@ bool TForm1::onCreate()
 
 void TForm1::FormCreate()
 {
+    // The places looked at may name a drive with no disk in it (a Steam
+    // library on a card reader, say): that is "not there", never the
+    // system's "There is no disk in the drive" box.
+    DWORD errorMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &errorMode);
     const SettingsLocation location = locateSettingsFile(Win32Registry(), files_, systemVirtualStore());
+    SetThreadErrorMode(errorMode, nullptr);
     if (!location.exists) {
         showErrorBox(handle(), "C&C Tiberian Sun not found.",
                      "Please make sure Tiberian Sun is installed on your computer, and copy the resolution changer "

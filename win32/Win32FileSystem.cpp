@@ -352,6 +352,23 @@ bool Win32FileSystem::waitForAnotherTry()
     return true;
 }
 
+FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp& stamp)
+{
+    for (;;) {
+        DWORD error = ERROR_SUCCESS;
+        FileContents contents = readFile(path, &stamp, &error);
+        if (contents.status != FileContents::Status::Unreadable) {
+            return contents;
+        }
+        if (error == ERROR_ACCESS_DENIED) {
+            error = refusalOf(path);
+        }
+        if (!isHeld(error) || !waitForAnotherTry()) {
+            return contents;
+        }
+    }
+}
+
 bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
 {
     // Says whether the system refused access for want of rights, which a
@@ -399,11 +416,11 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         // Read after any wait, and edited as it is now. A new file made from
         // another is checked against that one too.
         FileStamp readStamp;
-        const FileContents now = readFile(target, &readStamp);
+        const FileContents now = readAfterHolds(target, readStamp);
         FileStamp sourceStamp;
         const FileContents original = now.status == FileContents::Status::Missing && !source.empty()
-                                          ? readFile(source, &sourceStamp)
-                                          : FileContents{};
+                                          ? readAfterHolds(source, sourceStamp)
+                                          : FileContents{FileContents::Status::Unreadable, {}};
         const std::optional<std::string> bytes = edit(now);
         if (!bytes) {
             return false;
@@ -423,18 +440,26 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         ok = file.close() && ok;
         // Whether another program has written the file (or the one it is
         // made from) since it was read; bytes made without reading a file
-        // that could not be read are not stale.
+        // that could not be read are not stale. On an error, `asked` is the
+        // file that could not be told.
+        const std::wstring* asked = &target;
         const auto checkUnchanged = [&](bool& same) {
             same = true;
-            if (now.status == FileContents::Status::Unreadable) {
-                return DWORD{ERROR_SUCCESS};
-            }
-            DWORD problem = stillAsRead(target, now, readStamp, same);
-            if (problem == ERROR_SUCCESS && same && original.status == FileContents::Status::Read) {
+            asked = &target;
+            DWORD problem = now.status == FileContents::Status::Unreadable
+                                ? DWORD{ERROR_SUCCESS}
+                                : stillAsRead(target, now, readStamp, same);
+            if (problem == ERROR_SUCCESS && same && original.status != FileContents::Status::Unreadable) {
+                asked = &source;
                 problem = stillAsRead(source, original, sourceStamp, same);
             }
             return problem;
         };
+        // A file that was not there is put in place only while there is
+        // still none: one that another program made meanwhile (the game's
+        // own copy, say) is never replaced, but read and edited instead.
+        const DWORD moveFlags =
+            MOVEFILE_WRITE_THROUGH | (now.status == FileContents::Status::Missing ? 0 : MOVEFILE_REPLACE_EXISTING);
         bool changed = false;
         // The rename, tried again while another program holds the file.
         while (ok) {
@@ -445,13 +470,17 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
                 changed = true;  // written meanwhile: our bytes are stale
                 break;
             } else if (error == ERROR_SUCCESS) {
-                if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                if (MoveFileExW(temporary.c_str(), target.c_str(), moveFlags)) {
                     return true;
                 }
                 error = GetLastError();
+                if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+                    changed = true;  // made meanwhile
+                    break;
+                }
             }
             if (error == ERROR_ACCESS_DENIED) {
-                error = refusalOf(target);  // a scanner's handle, or rights taken away
+                error = refusalOf(*asked);  // a scanner's handle, or rights taken away
             }
             if (!isHeld(error) || !waitForAnotherTry()) {
                 ok = false;

@@ -45,6 +45,9 @@ private:
     // Waits before another try while another program holds a file; false
     // once the save's allowance is spent, or it may not wait at all.
     bool waitForAnotherTry();
+    // The file with its stamp, read once any hold that keeps it from being
+    // read has ended, or the save's allowance is spent.
+    FileContents readAfterHolds(const std::wstring& path, FileStamp& stamp);
 
     Pause pause_;
     std::size_t pausesTaken_ = 0;  // of the save's allowance

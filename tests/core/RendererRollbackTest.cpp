@@ -119,6 +119,32 @@ TEST_F(RendererRollback, TemporaryFilesLeftAreNamedWhereverTheyWereLeft)
     EXPECT_EQ(thrown.temporaries, (std::vector<std::string>{saveTemporary, undoTemporary}));
 }
 
+// A scanner that holds the file without sharing as the save fails: it is
+// not known to be as it was, and is named.
+TEST_F(RendererRollback, FileThatCannotBeReadWhenPuttingBackIsNamed)
+{
+    for (const bool made : {false, true}) {
+        SetUp();
+        if (made) {
+            files.files.erase(folderFile);
+            files.productNames[game + "\\ddraw.dll"] = "DDrawCompat";
+        }
+        saves.clear();
+        countSaves();
+        failSaves(processFile, 1, SettingsError(cannotWriteMessage(processFile)));
+        const auto earlier = files.beforeSave;
+        files.beforeSave = [&, earlier](const std::string& path) {
+            if (path == processFile) {
+                files.unreadable.insert(folderFile);  // held from here on
+            }
+            earlier(path);
+        };
+        const Thrown thrown = failedAllow();
+        EXPECT_EQ(thrown.notRestored, std::vector<std::string>{folderFile}) << (made ? "made" : "edited");
+        files.unreadable.clear();
+    }
+}
+
 TEST_F(RendererRollback, FileMadeBySaveThatCannotBeRemovedIsNamed)
 {
     files.files.erase(folderFile);

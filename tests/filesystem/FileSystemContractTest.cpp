@@ -180,12 +180,16 @@ TEST_F(FileSystemContract, SaveInAFolderWithoutWriteAccessIsAccessDenied)
     }
 }
 
-// Writes the file as another program would, in place, and then puts its
-// last-write time back, as a tool that keeps times does: of size, identity
+// Writes the file as another program would, in place (or makes it), and
+// then puts its last-write time back, as a tool that keeps times does: of size, identity
 // and time nothing tells the write, only the bytes.
 void writeKeepingItsTime(const TempFolder& folder, const std::string& name, const std::string& bytes)
 {
     const std::filesystem::path path = folder.path() / name;
+    if (!std::filesystem::exists(path)) {
+        folder.write(name, bytes);  // made anew: there is no time to keep
+        return;
+    }
 #ifdef _WIN32
     FILETIME written{};
     {
@@ -274,6 +278,31 @@ TEST(SaveOfAFileChangedMeanwhile, CopyIsMadeFromTheOriginalAsItIsNow)
     EXPECT_EQ(folder.read("copy.ini"), "[Options]\r\nGameSpeed=5\r\n[Video]\r\nScreenWidth=1024\r\n");
     EXPECT_EQ(files.newFiles, 2) << "made once more from the original as it is now";
     EXPECT_EQ(folder.names(), (Names{"SUN.INI", "copy.ini"}));
+}
+
+// A file that another program makes while the save makes it too: the save
+// never replaces it, but edits what it holds. And a copy made from an
+// original that was not there: the original made meanwhile is used.
+TEST(SaveOfAFileChangedMeanwhile, FileMadeMeanwhileIsEditedNotReplaced)
+{
+    TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
+    WrittenMeanwhile files(folder, "[Options]\r\nGameSpeed=5\r\n");
+    files.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "[Video]\r\n"; });
+    EXPECT_EQ(folder.read("SUN.INI"), "[Options]\r\nGameSpeed=5\r\n[Video]\r\n");
+    EXPECT_EQ(files.newFiles, 2);
+
+    TempFolder other{std::filesystem::temp_directory_path(), ForeignName};
+    WrittenMeanwhile copying(other, "[Options]\r\nGameSpeed=5\r\n");
+    copying.edit(
+        other.file("copy.ini"),
+        [&](const FileContents& /*now*/) {
+            const FileContents original = copying.read(other.file("SUN.INI"));
+            return original.bytes + "[Video]\r\n";
+        },
+        other.file("SUN.INI"));
+    EXPECT_EQ(other.read("copy.ini"), "[Options]\r\nGameSpeed=5\r\n[Video]\r\n");
+    EXPECT_EQ(copying.newFiles, 2);
+    EXPECT_EQ(other.names(), (Names{"SUN.INI", "copy.ini"}));
 }
 
 TEST_F(FileSystemContract, EditThatGivesNothingLeavesTheFileUnwritten)

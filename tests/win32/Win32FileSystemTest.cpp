@@ -141,6 +141,24 @@ TEST_F(HeldFile, HoldThatEndsInTimeIsWaitedOut)
     }
 }
 
+// A hold that lets the file be deleted but not read: the save waits for
+// it before it reads, rather than give up on a file it cannot read.
+TEST_F(HeldFile, HoldThatKeepsTheFileFromBeingReadIsWaitedOut)
+{
+    Handle game = holdOpen(folder.file("SUN.INI"), FILE_SHARE_DELETE);
+    ASSERT_TRUE(game.valid());
+    heldBy = &game;
+    holdPauses = 3;
+    files.edit(folder.file("SUN.INI"), [](const FileContents& now) {
+        if (now.status != FileContents::Status::Read) {
+            throw SettingsError("not read");
+        }
+        return now.bytes + " and new";
+    });
+    EXPECT_EQ(folder.read("SUN.INI"), "old and new");
+    EXPECT_EQ(pausesTaken.size(), 3U);
+}
+
 // Rights taken away while the save runs (an administrator's change, a
 // security product): the rename is denied, and opening the file for
 // deletion alone is denied too. That is no hold: it fails at once, as
