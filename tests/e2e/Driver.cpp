@@ -269,6 +269,19 @@ void expectSaveRefused(const Program& program)
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }
 
+void expectNotFound(const Program& program)
+{
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "C&C Tiberian Sun not found.");
+    EXPECT_EQ(seen.text, "Please make sure Tiberian Sun is installed on your computer, and copy the resolution "
+                         "changer into your C&C 2 folder.");
+    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow"));
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(1));
+}
+
 void pressKey(WORD key, WORD modifier)
 {
     INPUT inputs[4];

@@ -75,6 +75,10 @@ void saveTheNextChoice(const Program& program, int checkedRow);
 // the program to end with 0.
 void expectSaveRefused(const Program& program);
 
+// Expects the box "C&C Tiberian Sun not found." and no window, answers it,
+// and expects the program to end with 1.
+void expectNotFound(const Program& program);
+
 // Keys and clicks, through the system's input queue.
 // With `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) held, if one is given.
 void pressKey(WORD key, WORD modifier = 0);

@@ -55,16 +55,7 @@ protected:
 
 TEST_F(ProgramTest, WithoutSettingsFileOnlyTheNotFoundBoxShows)
 {
-    const Program program(game.path());
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    const MessageBoxSeen seen = readMessageBox(box);
-    EXPECT_EQ(seen.caption, "C&C Tiberian Sun not found.");
-    EXPECT_EQ(seen.text, "Please make sure Tiberian Sun is installed on your computer, and copy the resolution "
-                         "changer into your C&C 2 folder.");
-    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow"));
-    pressOk(box);
-    expectEndsWith(program, 1);
+    expectNotFound(Program(game.path()));
     EXPECT_FALSE(std::filesystem::exists(game.path() / "SUN.INI"));
 }
 
