@@ -268,16 +268,23 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         // A file that was not there is put in place only while there is
         // still none: one made meanwhile is read and edited instead.
         if (ok && !changed && now.status == FileContents::Status::Missing) {
+            justBeforeRename();
             ok = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
-            if (!ok && errno == EINVAL) {  // a file system without it: a link never replaces either
+            if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+                // A file system or kernel without it: a link never replaces either.
                 ok = ::link(temporary.c_str(), target.c_str()) == 0;
                 if (ok) {
                     ::unlink(temporary.c_str());
+                } else if (errno == EPERM) {
+                    errno = ENOTSUP;  // no links here: not a matter of rights
                 }
             }
             changed = !ok && errno == EEXIST;
+        } else if (ok && !changed) {
+            justBeforeRename();
+            ok = ::rename(temporary.c_str(), target.c_str()) == 0;
         } else {
-            ok = ok && !changed && ::rename(temporary.c_str(), target.c_str()) == 0;
+            ok = false;
         }
         if (!ok) {
             const int error = errno;

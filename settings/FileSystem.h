@@ -163,4 +163,7 @@ public:
 protected:
     // Lets a test make the save fail at a step, as if the system call had.
     [[nodiscard]] virtual bool failAt(SaveStep /*step*/) const { return false; }
+    // Lets a test act as another program might, after a save's last look at
+    // the file and just before its rename.
+    virtual void justBeforeRename() const {}
 };

@@ -18,6 +18,20 @@ namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
+// While it lives, a drive with no disk in it (a Steam library on a card
+// reader, say) is "not there" to this thread, never the system's "There is
+// no disk in the drive" box.
+class NoDiskBoxes {
+public:
+    NoDiskBoxes() { SetThreadErrorMode(GetThreadErrorMode() | SEM_FAILCRITICALERRORS, &previous_); }
+    NoDiskBoxes(const NoDiskBoxes&) = delete;
+    NoDiskBoxes& operator=(const NoDiskBoxes&) = delete;
+    ~NoDiskBoxes() { SetThreadErrorMode(previous_, nullptr); }
+
+private:
+    DWORD previous_ = 0;
+};
+
 }  // namespace
 
 bool TForm1::createForm()
@@ -50,13 +64,10 @@ bool TForm1::onCreate()
 
 void TForm1::FormCreate()
 {
-    // The places looked at may name a drive with no disk in it (a Steam
-    // library on a card reader, say): that is "not there", never the
-    // system's "There is no disk in the drive" box.
-    DWORD errorMode = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &errorMode);
-    const SettingsLocation location = locateSettingsFile(Win32Registry(), files_, systemVirtualStore());
-    SetThreadErrorMode(errorMode, nullptr);
+    const SettingsLocation location = [this] {
+        const NoDiskBoxes quiet;
+        return locateSettingsFile(Win32Registry(), files_, systemVirtualStore());
+    }();
     if (!location.exists) {
         showErrorBox(handle(), "C&C Tiberian Sun not found.",
                      "Please make sure Tiberian Sun is installed on your computer, and copy the resolution changer "

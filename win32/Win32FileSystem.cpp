@@ -171,7 +171,10 @@ Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error
 {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr));
-    const DWORD failure = file.valid() ? ERROR_SUCCESS : GetLastError();
+    DWORD failure = file.valid() ? ERROR_SUCCESS : GetLastError();
+    if (failure == ERROR_ACCESS_DENIED && Win32FileSystem::isAHold(failure, lastNtStatus())) {
+        failure = ERROR_SHARING_VIOLATION;  // a file waiting to be deleted is held, not forbidden
+    }
     const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
     contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
     if (error != nullptr) {
@@ -360,9 +363,6 @@ FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp
         if (contents.status != FileContents::Status::Unreadable) {
             return contents;
         }
-        if (error == ERROR_ACCESS_DENIED) {
-            error = refusalOf(path);
-        }
         if (!isHeld(error) || !waitForAnotherTry()) {
             return contents;
         }
@@ -470,6 +470,8 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
                 changed = true;  // written meanwhile: our bytes are stale
                 break;
             } else if (error == ERROR_SUCCESS) {
+                asked = &target;
+                justBeforeRename();
                 if (MoveFileExW(temporary.c_str(), target.c_str(), moveFlags)) {
                     return true;
                 }

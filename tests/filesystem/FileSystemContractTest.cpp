@@ -214,22 +214,32 @@ void writeKeepingItsTime(const TempFolder& folder, const std::string& name, cons
 // size must be saved too.
 class WrittenMeanwhile : public PlatformFileSystem {
 public:
-    WrittenMeanwhile(const TempFolder& folder, std::string bytes)
+    // `atTheLastMoment`: after the save's last look at the file, just
+    // before its rename, rather than while the rename waits.
+    WrittenMeanwhile(const TempFolder& folder, std::string bytes, bool atTheLastMoment = false)
 #ifdef _WIN32
         : PlatformFileSystem([](unsigned /*milliseconds*/) {}),
 #else
         :
 #endif
-          folder_(folder), bytes_(std::move(bytes))
+          folder_(folder), bytes_(std::move(bytes)), atTheLastMoment_(atTheLastMoment)
     {
     }
     mutable int newFiles = 0;  // each made from a read of the file
 
 protected:
+    void justBeforeRename() const override
+    {
+        if (atTheLastMoment_ && !written_) {
+            written_ = true;
+            writeKeepingItsTime(folder_, "SUN.INI", bytes_);
+        }
+    }
+
     [[nodiscard]] bool failAt(SaveStep step) const override
     {
         newFiles += step == SaveStep::Create ? 1 : 0;
-        if (step != SaveStep::Replace || written_) {
+        if (step != SaveStep::Replace || written_ || atTheLastMoment_) {
             return false;
         }
         written_ = true;
@@ -244,6 +254,7 @@ protected:
 private:
     const TempFolder& folder_;
     std::string bytes_;
+    bool atTheLastMoment_;
     mutable bool written_ = false;
 };
 
@@ -280,13 +291,14 @@ TEST(SaveOfAFileChangedMeanwhile, CopyIsMadeFromTheOriginalAsItIsNow)
     EXPECT_EQ(folder.names(), (Names{"SUN.INI", "copy.ini"}));
 }
 
-// A file that another program makes while the save makes it too: the save
-// never replaces it, but edits what it holds. And a copy made from an
-// original that was not there: the original made meanwhile is used.
+// A file that another program makes while the save makes it too, even at
+// the last moment: the save never replaces it, but edits what it holds.
+// And a copy made from an original that was not there: the original made
+// meanwhile is used.
 TEST(SaveOfAFileChangedMeanwhile, FileMadeMeanwhileIsEditedNotReplaced)
 {
     TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
-    WrittenMeanwhile files(folder, "[Options]\r\nGameSpeed=5\r\n");
+    WrittenMeanwhile files(folder, "[Options]\r\nGameSpeed=5\r\n", true);
     files.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "[Video]\r\n"; });
     EXPECT_EQ(folder.read("SUN.INI"), "[Options]\r\nGameSpeed=5\r\n[Video]\r\n");
     EXPECT_EQ(files.newFiles, 2);
