@@ -257,29 +257,39 @@ void saveTheNextChoice(const Program& program, int checkedRow)
     EXPECT_EQ(program.waitForExit(5000), std::optional<DWORD>(0));
 }
 
-void expectSaveRefused(const Program& program)
+namespace {
+
+// Expects a box of the program that says exactly this, answers it, and
+// expects the program to end with `exitCode`.
+void expectBoxThenExit(const Program& program, const char* caption, const char* text, DWORD exitCode)
 {
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
     const MessageBoxSeen seen = readMessageBox(box);
-    EXPECT_EQ(seen.caption, "Unable to save configuration!");
-    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
-                         "that no files are write protected.");
+    EXPECT_EQ(seen.caption, caption);
+    EXPECT_EQ(seen.text, text);
     pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(exitCode));
+}
+
+}  // namespace
+
+void expectSaveRefused(const Program& program)
+{
+    expectBoxThenExit(program, "Unable to save configuration!",
+                      "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
+                      "no files are write protected.",
+                      0);
 }
 
 void expectNotFound(const Program& program)
 {
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    const MessageBoxSeen seen = readMessageBox(box);
-    EXPECT_EQ(seen.caption, "C&C Tiberian Sun not found.");
-    EXPECT_EQ(seen.text, "Please make sure Tiberian Sun is installed on your computer, and copy the resolution "
-                         "changer into your C&C 2 folder.");
-    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow"));
-    pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(1));
+    ASSERT_NE(program.waitForMessageBox(), nullptr);
+    EXPECT_FALSE(program.hasVisibleWindow("OstrelResolutionWindow")) << "the window showed";
+    expectBoxThenExit(program, "C&C Tiberian Sun not found.",
+                      "Please make sure Tiberian Sun is installed on your computer, and copy the resolution changer "
+                      "into your C&C 2 folder.",
+                      1);
 }
 
 void pressKey(WORD key, WORD modifier)
