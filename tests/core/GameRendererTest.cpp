@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFileSystem.h"
+#include "RendererMachine.h"
 #include "settings/GameRenderer.h"
 #include "settings/SettingsError.h"
 
@@ -13,10 +14,6 @@ const std::string Shipped = "[DDrawCompat]\r\nSupportedResolutions = 640x480, 80
 const std::string ShippedWithChosen =
     "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 1280x1024   # as shipped\r\n";
 const std::string AddedLine = "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1280x1024\r\n";
-
-const VirtualStore Store{{"C:\\Program Files (x86)", "C:\\ProgramData"}, "C:\\Users\\Ann\\AppData\\Local\\VirtualStore"};
-const RendererPlaces Places{"C:\\ProgramData\\DDrawCompat\\DDrawCompat.ini",
-                            "C:\\Users\\Ann\\AppData\\Local\\DDrawCompat\\DDrawCompat.ini"};
 
 class GameRendererTest : public testing::Test {
 protected:

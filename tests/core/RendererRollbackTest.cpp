@@ -6,6 +6,7 @@
 #include <map>
 
 #include "MemoryFileSystem.h"
+#include "RendererMachine.h"
 #include "settings/GameRenderer.h"
 #include "settings/SettingsError.h"
 
@@ -14,10 +15,6 @@ namespace {
 constexpr TResolution Chosen{1280, 1024};
 const std::string FolderList = "SupportedResolutions = 640x480, 800x600\r\n";
 const std::string ProcessList = "SupportedResolutions = 1024x768\r\n";
-
-const VirtualStore Store{{"C:\\Program Files (x86)", "C:\\ProgramData"}, "C:\\Users\\Ann\\AppData\\Local\\VirtualStore"};
-const RendererPlaces Places{"C:\\ProgramData\\DDrawCompat\\DDrawCompat.ini",
-                            "C:\\Users\\Ann\\AppData\\Local\\DDrawCompat\\DDrawCompat.ini"};
 
 class RendererRollback : public testing::Test {
 protected:
