@@ -102,6 +102,11 @@ void add(AllowedSizes& allowed, const Entry& entry)
 // A value as releases 0.4.0 to 0.5.x read it; nullopt when they ignore its line.
 std::optional<AllowedSizes> readUpTo0_5(std::string_view value)
 {
+    // Only the whole value is the word "default"; before a parameter it is
+    // an entry like any other, and a bad one.
+    if (value == "default") {
+        return defaultSizes();
+    }
     // A '(' starts a parameter that must close at the value's end; what
     // stands before it is the list.
     if (const std::size_t open = value.find('('); open != std::string_view::npos) {
@@ -109,9 +114,6 @@ std::optional<AllowedSizes> readUpTo0_5(std::string_view value)
             return std::nullopt;
         }
         value = trimmed(value.substr(0, open));
-    }
-    if (value == "default") {
-        return defaultSizes();
     }
     AllowedSizes allowed;
     for (const Entry& entry : entriesOf(value)) {
@@ -151,6 +153,14 @@ bool readAlike(std::string_view value)
     return std::all_of(entries.begin(), entries.end(), isGood);
 }
 
+// The setting a line names, from what stands before its '=': trimmed, and
+// only up to a NUL, as the renderer compares it as a C string.
+std::string_view nameOf(std::string_view beforeEquals)
+{
+    const std::string_view name = trimmed(beforeEquals);
+    return name.substr(0, name.find('\0'));
+}
+
 // A line of the readable text that sets the list, and where its value stands.
 struct ListLine {
     std::size_t valueBegin = 0;
@@ -173,8 +183,7 @@ std::vector<ListLine> listLines(std::string_view readable)
         // The renderer skips an empty value, yet takes a value of blanks
         // only as one bad entry: a line with nothing at all after '=' is
         // skipped, one with blanks there is read.
-        if (equals + 1 < comment &&
-            ascii::sameName(trimmed(readable.substr(start, equals - start)), SettingName)) {
+        if (equals + 1 < comment && ascii::sameName(nameOf(readable.substr(start, equals - start)), SettingName)) {
             const std::string_view raw = readable.substr(equals + 1, comment - equals - 1);
             const std::string_view value = trimmed(raw);
             const std::size_t valueBegin = static_cast<std::size_t>(value.data() - readable.data());

@@ -9,11 +9,12 @@
 // How it reads a line: from the first ';' or '#' on is a comment; a line
 // blank after that is skipped; any other needs '=', with the name before the
 // first '=' and the value after it, both trimmed of blanks and tabs. The name
-// is compared without regard to case; the value is lower-cased. Its entries,
-// split at every ',' and trimmed, are "native" or WxH (two integers split at
-// the first 'x', each digits with at most one leading sign, from 1 to 65535);
-// the whole value "default" is the default list. A later line that applies
-// wins over an earlier one, and a later file over an earlier one.
+// is compared without regard to case and only up to its first NUL byte; the
+// value is lower-cased. Its entries, split at every ',' and trimmed, are
+// "native" or WxH (two integers split at the first 'x', each digits with at
+// most one leading sign, from 1 to 65535); only the whole value "default" is
+// the default list, and as an entry it is a bad one. A later line that
+// applies wins over an earlier one, and a later file over an earlier one.
 //
 // Its releases read a list in two ways (see Reading), and a player may swap
 // one release for another: an edit keeps the size allowed under both.
@@ -36,7 +37,8 @@ inline constexpr std::string_view DefaultList = "native, 640x480, 800x600, 1024x
 
 enum class Reading {
     // 0.4.0 to 0.5.x: a bad entry voids the line ("none" and blanks alike);
-    // a '(' starts a parameter, which must close at the value's end.
+    // a '(' starts a parameter, which must close at the value's end, and
+    // the list before it cannot be "default".
     UpTo0_5,
     // 0.6.0 on: a bad entry is skipped and the line applies with the rest;
     // "none" ends the list there; '(' is an ordinary character.

@@ -12,6 +12,7 @@
 namespace {
 
 using renderer::Reading;
+using namespace std::string_literals;
 
 constexpr TResolution Chosen{1280, 1024};
 const std::string Default = "native, 640x480, 800x600, 1024x768";
@@ -60,8 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"trailing_comma", "SupportedResolutions = 640x480, 800x600,", SetsNothing, "640x480, 800x600"},
         ReadCase{"none", "SupportedResolutions = none", SetsNothing, ""},
         ReadCase{"parameter", "SupportedResolutions = 640x480 (menus)", "640x480", ""},
+        ReadCase{"default_with_a_parameter", "SupportedResolutions = default (menus)", SetsNothing, ""},
+        ReadCase{"nul_in_the_name", "SupportedResolutions"s + '\0' + "x = 1280x1024", "1280x1024", "1280x1024"},
         // Further cases of the same rules.
-        ReadCase{"default_with_a_parameter", "SupportedResolutions = default (menus)", Default, ""},
+        ReadCase{"nul_before_the_name_ends", "Supported"s + '\0' + "Resolutions = 1280x1024", SetsNothing,
+                 SetsNothing},
         ReadCase{"unclosed_parameter", "SupportedResolutions = 640x480, 800x600 (menus", SetsNothing, "640x480"},
         ReadCase{"none_ends_the_list", "SupportedResolutions = 640x480, none, 800x600", SetsNothing, "640x480"},
         ReadCase{"none_first", "SupportedResolutions = none, 640x480", SetsNothing, ""},
@@ -149,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "SupportedResolutions = default, 1280x1024\r\n" + AddedLine + "\r\n"},
         EditCase{"parameter", "", "SupportedResolutions = 640x480 (menus)\n",
                  "SupportedResolutions = 640x480 (menus)\nSupportedResolutions = 640x480, 1280x1024\n"},
+        EditCase{"default_with_a_parameter", "SupportedResolutions = 800x600", "SupportedResolutions = default (x)\n",
+                 "SupportedResolutions = default (x)\nSupportedResolutions = 800x600, 1280x1024\n"},
+        EditCase{"nul_in_the_name", "", "SupportedResolutions"s + '\0' + "x = 640x480\n",
+                 "SupportedResolutions"s + '\0' + "x = 640x480, 1280x1024\n"},
         EditCase{"blanks_only", "SupportedResolutions = 800x600", "SupportedResolutions =  ; later\n",
                  "SupportedResolutions =  ; later\nSupportedResolutions = 800x600, 1280x1024\n"},
         EditCase{"lone_cr_stays_text", "", "CpuAffinity = 1\nSupportedResolutions = 640x480\r",

@@ -9,7 +9,9 @@
 // bytes without harm; and for any bytes, split into a folder's and a user's
 // files, and any of the ten sizes, a save leaves every process allowed, under
 // both of the renderer's readings, the size and all it was allowed before,
-// and changes each file by one line at most, as filesToChange names them.
+// and changes each file by one line at most, as filesToChange names them;
+// and, judged by the renderer's rules alone, the line it adds or extends is
+// one that both readings take alike, and the last to name the list.
 // And over Steam's files: any bytes read as KeyValues give the same keys when
 // written out again and read back; a library list yields only drive paths,
 // a manifest only one plain folder name.
@@ -200,6 +202,89 @@ void checkOneLineEdit(std::string_view before, std::string_view after)
     CHECK(same + sameAtEnd + (now.size() == old.size() ? 1 : 0) >= old.size());
 }
 
+// Judged apart from the code under test, by the renderer's rules as its
+// notes give them: whether a line, as the renderer gets it, names the list.
+std::string_view blanksTrimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The line without its comment, and whether it names SupportedResolutions
+// (any letter case, up to a NUL) before an '='.
+bool namesTheList(std::string_view line, std::string_view& value)
+{
+    line = line.substr(0, line.find_first_of(";#"));
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return false;
+    }
+    std::string name(blanksTrimmed(line.substr(0, equals)));
+    name = name.substr(0, name.find('\0'));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    value = blanksTrimmed(line.substr(equals + 1));
+    return name == "supportedresolutions" && equals + 1 < line.size();
+}
+
+// "native", or WxH of two numbers from 1 to 65535 with at most a '+' before
+// each: an entry that every release takes.
+bool isEntryEveryReleaseTakes(std::string_view entry)
+{
+    std::string lower(blanksTrimmed(entry));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (lower == "native") {
+        return true;
+    }
+    const auto number = [](std::string_view digits) {
+        if (digits.starts_with('+')) {
+            digits.remove_prefix(1);
+        }
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return false;
+        }
+        long value = 0;
+        for (const char digit : digits) {
+            value = std::min(value * 10 + (digit - '0'), 100000L);
+        }
+        return value >= 1 && value <= 65535;
+    };
+    const std::size_t x = lower.find('x');
+    return x != std::string::npos && number(std::string_view(lower).substr(0, x)) &&
+           number(std::string_view(lower).substr(x + 1));
+}
+
+// The line the save added or put bytes into names the list, holds only
+// entries that every release takes (so the two readings read it alike: no
+// "default", "none", '(' or bad entry), and no later line names the list.
+void checkEditedLineReadAlike(std::string_view before, std::string_view after)
+{
+    const std::vector<std::string_view> old = readLines(before);
+    const std::vector<std::string_view> now = readLines(after);
+    std::size_t edited = 0;
+    while (edited < old.size() && old[edited] == now[edited]) {
+        ++edited;
+    }
+    CHECK(edited < now.size());
+    std::string_view value;
+    CHECK(namesTheList(now[edited], value));
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = value.find(',', start);
+        CHECK(isEntryEveryReleaseTakes(value.substr(start, comma - start)));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    for (std::size_t later = edited + 1; later < now.size(); ++later) {
+        CHECK(!namesTheList(now[later], value));
+    }
+}
+
 // For any bytes and any size: after a save, under both readings, every
 // process is allowed the size and all it was allowed before; the files the
 // save changes are those it names beforehand; each changes by one line.
@@ -216,6 +301,7 @@ void checkRendererSave(std::string_view input, const TResolution& size)
         if (old == before.end() || old->second != bytes) {
             changed.push_back(path);
             checkOneLineEdit(old == before.end() ? "" : old->second, bytes);
+            checkEditedLineReadAlike(old == before.end() ? "" : old->second, bytes);
         }
     }
     std::sort(toChange.begin(), toChange.end());
