@@ -111,6 +111,12 @@ public:
         edit(path, [bytes](const FileContents& /*now*/) { return std::string(bytes); }, madeFrom);
     }
 
+    // The whole file, as a save reads what decides its bytes. Where a
+    // platform waits out other programs' holds, a hold that keeps the file
+    // from being read is waited out, from the save's one allowance (see
+    // beginSave); a file that is not there is not waited for.
+    [[nodiscard]] virtual FileContents readInSave(const std::string& path) { return read(path); }
+
     // Starts a save of one or more files. Where a platform waits out other
     // programs' holds on a file (a virus scanner's, say), the edits from here
     // on share one allowance for it, so that a hold on a whole folder costs a

@@ -8,7 +8,7 @@ const std::string& GameFile::path() const
     return virtualCopy_ && files_->isFile(*virtualCopy_) ? *virtualCopy_ : path_;
 }
 
-std::optional<GameFile::Saved> GameFile::edit(const Edit& edit)
+std::optional<GameFile::Saved> GameFile::edit(const Edit& edit) const
 {
     const std::string target = path();
     bool created = false;

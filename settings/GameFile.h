@@ -28,6 +28,8 @@ public:
     [[nodiscard]] const std::optional<std::string>& virtualCopy() const { return virtualCopy_; }
 
     [[nodiscard]] FileContents read() const { return files_->read(path()); }
+    // As a save reads it, waiting out a hold (see FileSystem::readInSave).
+    [[nodiscard]] FileContents readInSave() const { return files_->readInSave(path()); }
 
     struct Saved {
         std::string path;  // the file written: the original or the game's copy
@@ -37,7 +39,7 @@ public:
     // Saves what `edit` makes of the file, as FileSystem::edit does; where the
     // system refuses access to the original, in the game's copy instead,
     // edited from the original. nullopt when the edit left the file unwritten.
-    std::optional<Saved> edit(const Edit& edit);
+    std::optional<Saved> edit(const Edit& edit) const;
 
 private:
     std::string path_;

@@ -21,34 +21,6 @@ bool isRendererFile(const std::string& lower)
     return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
 }
 
-// What a process has from the files it reads before each of the folder's
-// files, given by their lower-cased names and bytes, the folder's own first:
-// before that one, the machine's and user's files (`outside`); before a
-// process's file, the folder's; before an overlay's file, the process's
-// file of the same name, or the folder's where there is none.
-std::vector<renderer::BothReadings> readBefore(const std::vector<std::string>& names,
-                                               const std::vector<std::string>& texts,
-                                               const renderer::BothReadings& outside)
-{
-    constexpr std::string_view overlay = "ddrawcompatoverlay-";
-    const std::string_view folderText = texts[0];
-    const renderer::BothReadings afterFolder = renderer::allowedBy(std::span(&folderText, 1), outside);
-    std::vector<renderer::BothReadings> before{outside};
-    for (std::size_t index = 1; index < names.size(); ++index) {
-        const std::string& name = names[index];
-        const auto process = name.starts_with(overlay)
-                                 ? std::find(names.begin(), names.end(), "ddrawcompat-" + name.substr(overlay.size()))
-                                 : names.end();
-        if (process == names.end()) {
-            before.push_back(afterFolder);
-        } else {
-            const std::string_view processText = texts[static_cast<std::size_t>(process - names.begin())];
-            before.push_back(renderer::allowedBy(std::span(&processText, 1), afterFolder));
-        }
-    }
-    return before;
-}
-
 }  // namespace
 
 std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, FileSystem& files,
@@ -61,66 +33,94 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         const std::vector<std::string> copies = files.fileNamesIn(folderOf(*copy));
         names.insert(names.end(), copies.begin(), copies.end());
     }
-    // The folder's DDrawCompat.ini first, there or not, as it is spelled.
-    std::vector<std::string> found{"ddrawcompat.ini"};
-    std::vector<GameFile> folderFiles;
-    const auto add = [&](const std::string& name) {
+    std::vector<FolderFile> folderFiles;
+    const auto add = [&](const std::string& name, std::string lower) {
         const std::string path = gameFolder + "\\" + name;
-        folderFiles.emplace_back(path, virtualStoreCopyOf(path, store), files);
+        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), std::move(lower)});
     };
+    const auto known = [&folderFiles](const std::string& lower) {
+        return std::any_of(folderFiles.begin(), folderFiles.end(),
+                           [&lower](const FolderFile& file) { return file.name == lower; });
+    };
+    // The folder's DDrawCompat.ini first, there or not, as it is spelled.
+    const std::string folderFileName = "ddrawcompat.ini";
+    const auto spelled = std::find_if(names.begin(), names.end(),
+                                      [&](const std::string& name) { return ascii::lowered(name) == folderFileName; });
+    add(spelled != names.end() ? *spelled : "DDrawCompat.ini", folderFileName);
     for (const std::string& name : names) {
-        const std::string lower = ascii::lowered(name);
-        if (lower == found[0] && folderFiles.empty()) {
-            add(name);
+        if (std::string lower = ascii::lowered(name); isRendererFile(lower) && !known(lower)) {
+            add(name, std::move(lower));
         }
     }
-    if (folderFiles.empty()) {
-        add("DDrawCompat.ini");
-    }
-    for (const std::string& name : names) {
-        const std::string lower = ascii::lowered(name);
-        if (isRendererFile(lower) && std::find(found.begin(), found.end(), lower) == found.end()) {
-            found.push_back(lower);
-            add(name);
-        }
-    }
-    const bool hasOwnFile = found.size() > 1 || files.isFile(folderFiles[0].path());
+    const bool hasOwnFile = folderFiles.size() > 1 || files.isFile(folderFiles[0].file.path());
     if (!hasOwnFile && !files.productNameOf(gameFolder + "\\ddraw.dll").starts_with("DDrawCompat")) {
         return std::nullopt;
     }
-    // What a process reads before the folder's files. The game reads the
-    // machine's file through its own copy, if it has one.
-    const GameFile machine(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files);
-    const std::array<std::string, 2> outside{machine.read().bytes, files.read(places.userFile).bytes};
-    const std::array<std::string_view, 2> outsideTexts{outside[0], outside[1]};
-    std::vector<std::string> texts(folderFiles.size());
-    std::transform(folderFiles.begin(), folderFiles.end(), texts.begin(),
-                   [](const GameFile& file) { return file.read().bytes; });
-    std::vector<renderer::BothReadings> before = readBefore(found, texts, renderer::allowedBy(outsideTexts));
-    return GameRenderer(files, std::move(folderFiles), std::move(before));
+    // The game reads the machine's file through its own copy, if it has one.
+    return GameRenderer(files, std::move(folderFiles),
+                        GameFile(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files),
+                        GameFile(places.userFile, std::nullopt, files));
 }
 
-std::optional<std::string> GameRenderer::edited(std::size_t index, const FileContents& now,
-                                                const TResolution& size) const
+std::vector<GameRenderer::FileState> GameRenderer::readFiles(Read read, bool stopIfUnreadable) const
+{
+    const auto readOne = [&](const GameFile& file) {
+        FileContents contents = (file.*read)();
+        if (contents.status == FileContents::Status::Unreadable && stopIfUnreadable) {
+            throw UnreadableFile(file.path());
+        }
+        return contents;
+    };
+    // What a process has before the folder's files: the machine's file,
+    // then the user's.
+    const std::array<FileContents, 2> outside{readOne(machineFile_), readOne(userFile_)};
+    const std::array<std::string_view, 2> outsideTexts{outside[0].bytes, outside[1].bytes};
+    std::vector<FileState> states;
+    for (const FolderFile& file : folderFiles_) {
+        states.push_back({&file, readOne(file.file), {}});
+    }
+    // Before the folder's own file, the outside ones; before a process's
+    // file, the folder's; before an overlay's file, the process's file of
+    // the same name, or the folder's where there is none.
+    states[0].before = renderer::allowedBy(outsideTexts);
+    const std::string_view folderText = states[0].contents.bytes;
+    const renderer::BothReadings afterFolder = renderer::allowedBy(std::span(&folderText, 1), states[0].before);
+    constexpr std::string_view overlay = "ddrawcompatoverlay-";
+    for (FileState& state : std::span(states).subspan(1)) {
+        const std::string& name = state.file->name;
+        const std::string processName = name.starts_with(overlay) ? "ddrawcompat-" + name.substr(overlay.size()) : "";
+        const auto process = std::find_if(states.begin(), states.end(),
+                                          [&](const FileState& other) { return other.file->name == processName; });
+        if (process == states.end()) {
+            state.before = afterFolder;
+        } else {
+            const std::string_view processText = process->contents.bytes;
+            state.before = renderer::allowedBy(std::span(&processText, 1), afterFolder);
+        }
+    }
+    return states;
+}
+
+std::optional<std::string> GameRenderer::bytesAllowing(const FileState& state, const FileContents& now,
+                                                       const TResolution& size) const
 {
     if (now.status == FileContents::Status::Unreadable) {
-        throw SettingsError(cannotWriteMessage(folderFiles_[index].path()));
+        throw SettingsError(cannotWriteMessage(state.file->file.path()));
     }
     // A process's own file without a list leaves its process to the
     // folder's file.
-    if (index > 0 && !renderer::setsList(now.bytes)) {
+    if (state.file != &folderFiles_.front() && !renderer::setsList(now.bytes)) {
         return std::nullopt;
     }
-    return renderer::withSizeAllowed(now.bytes, before_[index], size);
+    return renderer::withSizeAllowed(now.bytes, state.before, size);
 }
 
 std::vector<std::string> GameRenderer::filesToChange(const TResolution& size) const
 {
     std::vector<std::string> paths;
-    for (std::size_t index = 0; index < folderFiles_.size(); ++index) {
-        const FileContents now = folderFiles_[index].read();
-        if (now.status == FileContents::Status::Unreadable || edited(index, now, size)) {
-            paths.push_back(folderFiles_[index].path());
+    for (const FileState& state : readFiles(&GameFile::read, false)) {
+        if (state.contents.status == FileContents::Status::Unreadable || bytesAllowing(state, state.contents, size)) {
+            paths.push_back(state.file->file.path());
         }
     }
     return paths;
@@ -128,11 +128,11 @@ std::vector<std::string> GameRenderer::filesToChange(const TResolution& size) co
 
 void GameRenderer::allow(const TResolution& size)
 {
+    const std::vector<FileState> states = readFiles(&GameFile::readInSave, true);
     std::vector<Done> done;
     try {
-        for (std::size_t index = 0; index < folderFiles_.size(); ++index) {
-            if (const FileContents now = folderFiles_[index].read();
-                now.status != FileContents::Status::Unreadable && !edited(index, now, size)) {
+        for (const FileState& state : states) {
+            if (!bytesAllowing(state, state.contents, size)) {
                 continue;  // lists the size already: not written at all, read-only or not
             }
             std::string before;
@@ -141,8 +141,8 @@ void GameRenderer::allow(const TResolution& size)
             // process file that has gone meanwhile needs nothing, and is
             // not made anew.
             const std::optional<GameFile::Saved> saved =
-                folderFiles_[index].edit([&](const FileContents& now) -> std::optional<std::string> {
-                    std::optional<std::string> bytes = edited(index, now, size);
+                state.file->file.edit([&](const FileContents& now) {
+                    std::optional<std::string> bytes = bytesAllowing(state, now, size);
                     if (bytes) {
                         before = now.bytes;
                         after = *bytes;

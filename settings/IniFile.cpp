@@ -16,6 +16,13 @@ std::int32_t TIniFile::readInteger(std::string_view section, std::string_view ke
     return profileIntegerOr(profile::readString(file.bytes, section, key), fallback);
 }
 
+void TIniFile::checkReadable() const
+{
+    if (file_.readInSave().status == FileContents::Status::Unreadable) {
+        throw UnreadableFile(file_.path());
+    }
+}
+
 void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEntry> entries)
 {
     std::vector<std::string> texts(entries.size());

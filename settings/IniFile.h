@@ -39,6 +39,11 @@ public:
     [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key,
                                            std::int32_t fallback) const;
 
+    // Reads the file as a save does, waiting out another program's hold on
+    // it; throws UnreadableFile when it is there and cannot be read, so that
+    // a save that writes other files first can stop before it writes any.
+    void checkReadable() const;
+
     // Stores all the entries in one save: the file afterwards holds all of
     // them, or (after an error) is exactly as it was. Throws SettingsError.
     void writeIntegers(std::string_view section, std::span<const IntegerEntry> entries);

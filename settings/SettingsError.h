@@ -64,3 +64,15 @@ inline std::string cannotFetchMessage(const std::string& valueName)
 {
     return "Konnte Daten f\xC3\xBCr '" + valueName + "' nicht holen";
 }
+
+// A save stopped before it wrote anything, because a file whose bytes decide
+// what it writes could not be read (another program held it without sharing
+// reading, say): taking it for an empty file could lose what it holds.
+class UnreadableFile : public SettingsError {
+public:
+    explicit UnreadableFile(std::string path) : SettingsError(cannotWriteMessage(path)), path_(std::move(path)) {}
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};

@@ -183,6 +183,7 @@ void TForm1::OKButtonClick()
     const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                {"ScreenHeight", Resolutions[row].Height}}};
     bool failed = false;
+    std::string unreadable;                // stopped the save before it wrote
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -190,12 +191,17 @@ void TForm1::OKButtonClick()
         // One wait for other programs' holds, for all the files together.
         files_.beginSave();
         try {
-            // The game's renderer first: should it refuse, SUN.INI keeps
-            // the size the game can start in.
+            // Every file that decides what is written is read before any is
+            // written. The game's renderer first: should it refuse, SUN.INI
+            // keeps the size the game can start in.
+            file->checkReadable();
             if (std::optional<GameRenderer> renderer = gameRendererOf(*file)) {
                 renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);
+        } catch (const UnreadableFile& error) {
+            failed = true;
+            unreadable = error.path();
         } catch (const SaveLeftovers& error) {
             failed = true;
             notRestored = error.notRestored();
@@ -207,6 +213,9 @@ void TForm1::OKButtonClick()
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
+        if (!unreadable.empty()) {
+            text += "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + files_.fullPath(unreadable);
+        }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"
                                             : "\r\n\r\nThese files were changed and could not be put back as they were:";

@@ -355,11 +355,13 @@ bool Win32FileSystem::waitForAnotherTry()
     return true;
 }
 
-FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp& stamp)
+FileContents Win32FileSystem::readInSave(const std::string& path) { return readAfterHolds(wide(path), nullptr); }
+
+FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp* stamp)
 {
     for (;;) {
         DWORD error = ERROR_SUCCESS;
-        FileContents contents = readFile(path, &stamp, &error);
+        FileContents contents = readFile(path, stamp, &error);
         if (contents.status != FileContents::Status::Unreadable) {
             return contents;
         }
@@ -416,10 +418,10 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         // Read after any wait, and edited as it is now. A new file made from
         // another is checked against that one too.
         FileStamp readStamp;
-        const FileContents now = readAfterHolds(target, readStamp);
+        const FileContents now = readAfterHolds(target, &readStamp);
         FileStamp sourceStamp;
         const FileContents original = now.status == FileContents::Status::Missing && !source.empty()
-                                          ? readAfterHolds(source, sourceStamp)
+                                          ? readAfterHolds(source, &sourceStamp)
                                           : FileContents{FileContents::Status::Unreadable, {}};
         const std::optional<std::string> bytes = edit(now);
         if (!bytes) {

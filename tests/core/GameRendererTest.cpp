@@ -131,6 +131,70 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
     EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
 }
 
+// The user's list, held by another program as the save begins: once the
+// hold is waited out, the folder's new line keeps all the user's sizes.
+TEST_F(GameRendererTest, FileHeldWhenTheSaveBeginsIsWaitedForAndItsListKept)
+{
+    files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
+    file("DDrawCompat.ini") = "CpuAffinity = 1\r\n";  // sets no list: the user's applies
+    files.heldBriefly.insert(Places.userFile);
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 640x480, 1600x1200, 1280x1024\r\n");
+}
+
+// A file that decides what the save writes and still cannot be read stops
+// the save before it writes anything: taken for an empty file, it would
+// cost the game sizes it had. The game lies under Program Files, where it
+// reads its own copies of files that have them.
+struct UnreadableCase {
+    const char* name;
+    std::string path;
+    bool machineCopy = false;  // the game has a copy of the machine's file
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string ProtectedGame = "C:\\Program Files (x86)\\TS";
+const std::string Copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore";
+
+class UnreadableWhenTheSaveBegins : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableWhenTheSaveBegins, StopsTheSaveBeforeAnythingIsWritten)
+{
+    MemoryFileSystem files;
+    files.files[Places.machineFile] = "SupportedResolutions = 800x600\r\n";
+    if (GetParam().machineCopy) {
+        files.files[Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini"] = "SupportedResolutions = 1024x768\r\n";
+    }
+    files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
+    files.files[ProtectedGame + "\\DDrawCompat.ini"] = "CpuAffinity = 1\r\n";
+    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"] = "CpuAffinity = 2\r\n";
+    files.files[ProtectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";
+    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"] = "SupportedResolutions = none\n";
+    files.unreadable.insert(GetParam().path);
+    const auto before = files.files;
+    std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places);
+    ASSERT_TRUE(found.has_value());
+    try {
+        found->allow(Chosen);
+        FAIL() << "saved with a file it could not read";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), GetParam().path);
+    }
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_EQ(files.files, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPlaceOfAChain, UnreadableWhenTheSaveBegins,
+    testing::Values(UnreadableCase{"machine", Places.machineFile},
+                    UnreadableCase{"machine_copy", Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini", true},
+                    UnreadableCase{"user", Places.userFile},
+                    UnreadableCase{"folder_copy", Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"},
+                    UnreadableCase{"process", ProtectedGame + "\\DDrawCompat-game.ini"},
+                    UnreadableCase{"overlay_copy", Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"}),
+    [](const testing::TestParamInfo<UnreadableCase>& c) { return c.param.name; });
+
 TEST_F(GameRendererTest, ProtectedFolderIsEditedInTheGamesCopies)
 {
     const std::string protectedGame = "C:\\Program Files (x86)\\TS";

@@ -77,6 +77,25 @@ TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten)
     EXPECT_EQ(file(), "[Video]\nScreenWidth=640\n[Other]\nKeep=me\n");
 }
 
+// Before a save writes any other file: a hold that ends within the save's
+// wait is waited out; one that lasts stops the save, naming the file.
+TEST_F(IniFileTest, FileThatCannotBeReadStopsTheSaveBeforeItBegins)
+{
+    file() = "[Video]\nScreenWidth=640\n";
+    files.heldBriefly.insert(ini.path());
+    EXPECT_NO_THROW(ini.checkReadable());
+    files.unreadable.insert(ini.path());
+    try {
+        ini.checkReadable();
+        FAIL() << "read as if it were there to read";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), ini.path());
+    }
+    TIniFile gone("gone.ini", files);
+    EXPECT_NO_THROW(gone.checkReadable()) << "a file that is not there is made";
+    EXPECT_EQ(files.saves, 0);
+}
+
 TEST_F(IniFileTest, FileThatVanishedIsCreated)
 {
     TIniFile gone("gone.ini", files);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "settings/FileSystem.h"
 #include "settings/SettingsError.h"
@@ -15,6 +16,10 @@ public:
     std::map<std::string, std::string> files;
     std::set<std::string> folders;
     std::set<std::string> unreadable;  // as if held open by another program
+    // Held without sharing reading, until a save's waiting read waits the
+    // hold out.
+    std::set<std::string> heldBriefly;
+    std::vector<std::string> readsInSave;  // the paths a save read first, in order
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
     std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
@@ -32,7 +37,7 @@ public:
 
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
-        if (unreadable.contains(path) || folders.contains(path)) {
+        if (unreadable.contains(path) || heldBriefly.contains(path) || folders.contains(path)) {
             return {FileContents::Status::Unreadable, {}};
         }
         const auto file = files.find(path);
@@ -80,6 +85,15 @@ public:
         }
         files.erase(path);
         return true;
+    }
+
+    [[nodiscard]] FileContents readInSave(const std::string& path) override
+    {
+        readsInSave.push_back(path);
+        if (waiting) {
+            heldBriefly.erase(path);
+        }
+        return read(path);
     }
 
     void beginSave() override { waiting = true; }

@@ -261,7 +261,7 @@ namespace {
 
 // Expects a box of the program that says exactly this, answers it, and
 // expects the program to end with `exitCode`.
-void expectBoxThenExit(const Program& program, const char* caption, const char* text, DWORD exitCode)
+void expectBoxThenExit(const Program& program, const char* caption, const std::string& text, DWORD exitCode)
 {
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
@@ -274,12 +274,14 @@ void expectBoxThenExit(const Program& program, const char* caption, const char* 
 
 }  // namespace
 
-void expectSaveRefused(const Program& program)
+void expectSaveRefused(const Program& program, const std::string& unreadable)
 {
-    expectBoxThenExit(program, "Unable to save configuration!",
-                      "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
-                      "no files are write protected.",
-                      0);
+    std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
+                       "no files are write protected.";
+    if (!unreadable.empty()) {
+        text += "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + unreadable;
+    }
+    expectBoxThenExit(program, "Unable to save configuration!", text, 0);
 }
 
 void expectNotFound(const Program& program)

@@ -72,8 +72,9 @@ std::vector<HWND> children(HWND parent);  // direct children, in creation order
 void saveTheNextChoice(const Program& program, int checkedRow);
 
 // Expects the box "Unable to save configuration!", answers it, and expects
-// the program to end with 0.
-void expectSaveRefused(const Program& program);
+// the program to end with 0. Where the save stopped on a file it could not
+// read, the box names it: `unreadable`, UTF-8.
+void expectSaveRefused(const Program& program, const std::string& unreadable = {});
 
 // Expects the box "C&C Tiberian Sun not found." and no window, answers it,
 // and expects the program to end with 1.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "Driver.h"
 #include "filesystem/TempFolder.h"
@@ -169,7 +172,7 @@ protected:
     // Saves 960 x 720, lets the folder's DDrawCompat.ini go after five
     // seconds of the wait, and gives the time from the start of the wait
     // to the box that says the save failed.
-    ULONGLONG saveUntilTheBox(const Program& program, bool holdAgainOnceWritten)
+    ULONGLONG saveUntilTheBox(const Program& program)
     {
         const HWND window = program.waitForWindow();
         EXPECT_NE(window, nullptr);
@@ -177,13 +180,6 @@ protected:
         const ULONGLONG start = GetTickCount64();
         Sleep(5000);
         holds[0].close();
-        if (holdAgainOnceWritten) {
-            // Opened again once the save has written it, as a scanner opens
-            // a file that has just changed.
-            EXPECT_TRUE(waitUntil([this] { return game.read("DDrawCompat.ini") != Shipped; }, 10000));
-            holds[0] = Handle(CreateFileW((game.path() / "DDrawCompat.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                          nullptr, OPEN_EXISTING, 0, nullptr));
-        }
         const HWND box = program.waitForMessageBox(30000);
         EXPECT_NE(box, nullptr);
         return GetTickCount64() - start;
@@ -200,7 +196,7 @@ protected:
 TEST_F(HeldFolderTest, OneWaitForTheWholeSaveAndEveryFileAsItWas)
 {
     const Program program(game.path());
-    const ULONGLONG waited = saveUntilTheBox(program, false);
+    const ULONGLONG waited = saveUntilTheBox(program);
     RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
     // The one wait is 6.55 s of pauses; a loaded machine needs a margin
     // (waiting afresh for the second file would take over 12 s).
@@ -210,11 +206,25 @@ TEST_F(HeldFolderTest, OneWaitForTheWholeSaveAndEveryFileAsItWas)
     expectNothingLeftBehind();
 }
 
-TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamedAtOnce)
+// The folder's DDrawCompat.ini is saved at once; the process's file is
+// held, and the save waits for it. Meanwhile a scanner opens the file that
+// has just changed, so that when the save gives up it cannot put it back:
+// the box names it. Nothing here races the save's pauses: the hold is
+// taken while the save still waits out the whole allowance, and the test
+// sees that the file still held the saved bytes once its hold was taken.
+TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamed)
 {
+    const std::string withChosen = "SupportedResolutions = 640x480, 800x600, 960x720\r\n";
+    holds[0].close();
     const Program program(game.path());
-    const ULONGLONG waited = saveUntilTheBox(program, true);
-    EXPECT_LT(waited, 10000U) << "putting back waited";
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    saveWhileHeld(window, holds[1]);
+    ASSERT_TRUE(waitUntil([&] { return game.read("DDrawCompat.ini") == withChosen; }, 10000)) << "never saved";
+    holds[0] = Handle(CreateFileW((game.path() / "DDrawCompat.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holds[0].valid());
+    ASSERT_EQ(game.read("DDrawCompat.ini"), withChosen) << "put back before the hold was taken";
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
     const MessageBoxSeen seen = readMessageBox(box);
@@ -226,8 +236,77 @@ TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamedAtOnce)
     pressOk(box);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
     holds[0].close();
-    EXPECT_EQ(game.read("DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 960x720\r\n");
+    EXPECT_EQ(game.read("DDrawCompat.ini"), withChosen);
     expectNothingLeftBehind();
+}
+
+// The user's own renderer list, held without sharing reading when the save
+// begins (a sync client of the profile, say). The folder's DDrawCompat.ini
+// sets no list, so the line the save adds there must carry the user's:
+// read as empty, the default list would take the place of 1600x1200.
+class HeldUserListTest : public HeldFileTest {
+protected:
+    const std::string UserList = "SupportedResolutions = 640x480, 1600x1200\r\n";
+    const std::string FolderFile = "CpuAffinity = 1\r\n";
+    std::filesystem::path userFolder;
+    std::filesystem::path userFile;
+
+    void SetUp() override
+    {
+        HeldFileTest::SetUp();
+        game.write("DDrawCompat.ini", FolderFile);
+        std::vector<wchar_t> local(MAX_PATH);
+        ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local.data(), MAX_PATH), 0U);
+        userFolder = std::filesystem::path(local.data()) / "DDrawCompat";
+        userFile = userFolder / "DDrawCompat.ini";
+        ASSERT_FALSE(std::filesystem::exists(userFolder)) << "another test's user list was left";
+        std::filesystem::create_directories(userFolder);
+        writeFile(userFile, UserList);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(userFolder, ignored);
+    }
+
+    [[nodiscard]] Handle holdTheUserList() const
+    {
+        return Handle(CreateFileW(userFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+};
+
+TEST_F(HeldUserListTest, BriefHoldIsWaitedOutAndTheUsersSizesKept)
+{
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    Handle hold = holdTheUserList();
+    saveWhileHeld(window, hold);
+    Sleep(2000);  // well within the save's wait
+    hold.close();
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("DDrawCompat.ini"), FolderFile + "SupportedResolutions = 640x480, 1600x1200, 960x720\r\n");
+    EXPECT_EQ(game.read("SUN.INI"), Saved);
+    EXPECT_EQ(readFile(userFile), UserList);
+}
+
+TEST_F(HeldUserListTest, HoldThatLastsStopsTheSaveBeforeItWritesAnything)
+{
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    Handle hold = holdTheUserList();  // until the box has been answered
+    saveWhileHeld(window, hold);
+    const std::u8string user = userFile.u8string();
+    expectSaveRefused(program, std::string(user.begin(), user.end()));
+    hold.close();
+    EXPECT_EQ(game.read("DDrawCompat.ini"), FolderFile);
+    EXPECT_EQ(game.read("SUN.INI"), Settings);
+    EXPECT_EQ(game.names(), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI"}));
+    EXPECT_EQ(readFile(userFile), UserList);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(userFolder), std::filesystem::directory_iterator()),
+              1) << "something was left beside the user's list";
 }
 
 TEST_F(HeldFileTest, HiddenSystemFileStaysSo)

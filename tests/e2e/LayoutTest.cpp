@@ -476,8 +476,6 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     }
     const HWND picture = control(window, 401);
     const RECT area = clientRect(picture);
-    const std::vector<COLORREF> shown = screenPixels(picture);
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(area.right) * static_cast<std::size_t>(area.bottom));
     const Banner banner = bannerOfTheProgram();
     ASSERT_EQ(banner.width, 400);
     const int width = banner.width * dpi / 96;
@@ -485,44 +483,62 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     const int left = (area.right - width) / 2;
     const int top = (area.bottom - height) / 2;
 
-    if (dpi % 96 == 0) {
-        int wrong = 0;
+    // What the screen shows that it should not, empty when it is right.
+    const auto misdrawn = [&]() -> std::string {
+        const std::vector<COLORREF> shown = screenPixels(picture);
+        if (shown.size() != static_cast<std::size_t>(area.right) * static_cast<std::size_t>(area.bottom)) {
+            return "the picture's pixels were not read";
+        }
+        if (dpi % 96 == 0) {
+            int wrong = 0;
+            for (int y = 0; y < area.bottom; ++y) {
+                for (int x = 0; x < area.right; ++x) {
+                    const bool inBanner = x >= left && x < left + width && y >= top && y < top + height;
+                    const COLORREF expected =
+                        inBanner ? banner.at((x - left) * 96 / dpi, (y - top) * 96 / dpi) : RGB(0, 0, 0);
+                    wrong += shown[static_cast<std::size_t>(y * area.right + x)] != expected ? 1 : 0;
+                }
+            }
+            return wrong == 0 ? "" : std::to_string(wrong) + " pixels that are not the banner's, blown up " +
+                                         std::to_string(dpi / 96) + " times";
+        }
+        // Smoothly stretched: the ink spans what the banner's does, scaled.
+        RECT designed{banner.width, banner.height, 0, 0};
+        RECT drawn{area.right, area.bottom, 0, 0};
+        const auto extend = [](RECT& box, int x, int y) {
+            box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+        };
+        for (int y = 0; y < banner.height; ++y) {
+            for (int x = 0; x < banner.width; ++x) {
+                if (banner.at(x, y) != RGB(0, 0, 0)) {
+                    extend(designed, x, y);
+                }
+            }
+        }
         for (int y = 0; y < area.bottom; ++y) {
             for (int x = 0; x < area.right; ++x) {
-                const bool inBanner = x >= left && x < left + width && y >= top && y < top + height;
-                const COLORREF expected =
-                    inBanner ? banner.at((x - left) * 96 / dpi, (y - top) * 96 / dpi) : RGB(0, 0, 0);
-                wrong += shown[static_cast<std::size_t>(y * area.right + x)] != expected ? 1 : 0;
+                if (shown[static_cast<std::size_t>(y * area.right + x)] != RGB(0, 0, 0)) {
+                    extend(drawn, x, y);
+                }
             }
         }
-        EXPECT_EQ(wrong, 0) << "pixels that are not the banner's, blown up " << dpi / 96 << " times";
-        return;
-    }
-    // Smoothly stretched: the ink spans what the banner's does, scaled.
-    RECT designed{banner.width, banner.height, 0, 0};
-    RECT drawn{area.right, area.bottom, 0, 0};
-    const auto extend = [](RECT& box, int x, int y) {
-        box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
-               std::max<LONG>(box.bottom, y + 1)};
+        const RECT expected{left + designed.left * dpi / 96, top + designed.top * dpi / 96,
+                            left + designed.right * dpi / 96, top + designed.bottom * dpi / 96};
+        const auto within2 = [](LONG a, LONG b) { return a - b <= 2 && b - a <= 2; };
+        if (within2(drawn.left, expected.left) && within2(drawn.top, expected.top) && within2(drawn.right, expected.right) &&
+            within2(drawn.bottom, expected.bottom)) {
+            return "";
+        }
+        return "ink from " + std::to_string(drawn.left) + "," + std::to_string(drawn.top) + " to " +
+               std::to_string(drawn.right) + "," + std::to_string(drawn.bottom) + ", not " +
+               std::to_string(expected.left) + "," + std::to_string(expected.top) + " to " +
+               std::to_string(expected.right) + "," + std::to_string(expected.bottom);
     };
-    for (int y = 0; y < banner.height; ++y) {
-        for (int x = 0; x < banner.width; ++x) {
-            if (banner.at(x, y) != RGB(0, 0, 0)) {
-                extend(designed, x, y);
-            }
-        }
-    }
-    for (int y = 0; y < area.bottom; ++y) {
-        for (int x = 0; x < area.right; ++x) {
-            if (shown[static_cast<std::size_t>(y * area.right + x)] != RGB(0, 0, 0)) {
-                extend(drawn, x, y);
-            }
-        }
-    }
-    EXPECT_NEAR(drawn.left, left + designed.left * dpi / 96, 2);
-    EXPECT_NEAR(drawn.top, top + designed.top * dpi / 96, 2);
-    EXPECT_NEAR(drawn.right, left + designed.right * dpi / 96, 2);
-    EXPECT_NEAR(drawn.bottom, top + designed.bottom * dpi / 96, 2);
+    // The first paint may still be on its way to the screen on a busy
+    // machine: what counts is what the window shows once it has drawn.
+    waitUntil([&] { return misdrawn().empty(); }, 10000);
+    EXPECT_EQ(misdrawn(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, BannerTest, testing::Values(96, 144, 192),

@@ -272,7 +272,7 @@ TEST_F(ProgramTest, FileHeldByTheGameIsRefusedUntilItLetsGo)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(checkedChoice(window), 0) << "an unreadable file reads as the defaults";
         pressKey(VK_RETURN);
-        expectSaveRefused(program);
+        expectSaveRefused(program, game.file("SUN.INI"));
     }
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
     EXPECT_EQ(game.names(), std::vector<std::string>{"SUN.INI"});

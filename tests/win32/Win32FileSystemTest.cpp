@@ -159,6 +159,33 @@ TEST_F(HeldFile, HoldThatKeepsTheFileFromBeingReadIsWaitedOut)
     EXPECT_EQ(pausesTaken.size(), 3U);
 }
 
+// What decides a save's bytes is read through its wait: a hold that keeps
+// the file from being read is waited out, from the save's one allowance; a
+// file that is not there, or a hold that shares reading, costs no pause.
+TEST_F(HeldFile, ReadInSaveWaitsOnlyWhileTheFileCannotBeRead)
+{
+    files.beginSave();
+    EXPECT_EQ(files.readInSave(folder.file("none.ini")).status, FileContents::Status::Missing);
+    {
+        const Handle scanner = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ);
+        ASSERT_TRUE(scanner.valid());
+        EXPECT_EQ(files.readInSave(folder.file("SUN.INI")).bytes, "old");
+    }
+    EXPECT_TRUE(pausesTaken.empty());
+    Handle syncClient = holdOpen(folder.file("SUN.INI"), 0);
+    ASSERT_TRUE(syncClient.valid());
+    heldBy = &syncClient;
+    holdPauses = 4;
+    const FileContents waited = files.readInSave(folder.file("SUN.INI"));
+    EXPECT_EQ(waited.status, FileContents::Status::Read);
+    EXPECT_EQ(waited.bytes, "old");
+    EXPECT_EQ(pausesTaken.size(), 4U);
+    const Handle lasting = holdOpen(folder.file("SUN.INI"), 0);
+    ASSERT_TRUE(lasting.valid());
+    EXPECT_EQ(files.readInSave(folder.file("SUN.INI")).status, FileContents::Status::Unreadable);
+    EXPECT_EQ(pausesTaken.size(), 10U) << "not the rest of the save's one allowance";
+}
+
 // Rights taken away while the save runs (an administrator's change, a
 // security product): the rename is denied, and opening the file for
 // deletion alone is denied too. That is no hold: it fails at once, as
