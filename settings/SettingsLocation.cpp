@@ -55,24 +55,30 @@ std::optional<SettingsLocation> inSteam(const Registry& registry, const FileSyst
 std::optional<SettingsLocation> inEaAppFolder(const Registry& registry, const FileSystem& files,
                                               const VirtualStore& store)
 {
-    std::optional<std::string> folder;
-    try {
-        folder = registry.readMachineString(EaGameKey, EaFolderName);
-    } catch (const SettingsError&) {
-        return std::nullopt;  // not a text: no folder
+    for (const MachineView view : {MachineView::Bits32, MachineView::Bits64}) {
+        std::optional<std::string> folder;
+        try {
+            folder = registry.readMachineString(EaGameKey, EaFolderName, view);
+        } catch (const SettingsError&) {
+            continue;  // not a text: no folder
+        }
+        if (folder && outside::isDrivePath(*folder)) {
+            SettingsLocation location = candidate(settingsFileIn(*folder), files, store);
+            if (location.exists) {
+                return location;
+            }
+        }
     }
-    if (!folder || !outside::isDrivePath(*folder)) {
-        return std::nullopt;
-    }
-    SettingsLocation location = candidate(settingsFileIn(*folder), files, store);
-    return location.exists ? std::optional(std::move(location)) : std::nullopt;
+    return std::nullopt;
 }
 
 }  // namespace
 
-SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store)
+SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store,
+                                    ElevationCheck elevated)
 {
-    if (const std::optional<std::string> installPath = registry.readMachineString(GameRegKey, InstallPathName)) {
+    if (const std::optional<std::string> installPath =
+            registry.readMachineString(GameRegKey, InstallPathName, MachineView::Bits32)) {
         SettingsLocation installed = candidate(settingsPathFromInstallPath(*installPath), files, store);
         if (installed.exists) {
             return installed;
@@ -82,8 +88,10 @@ SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& 
     if (current.exists) {
         return current;
     }
-    if (std::optional<SettingsLocation> steamInstall = inSteam(registry, files, store)) {
-        return std::move(*steamInstall);
+    if (!elevated()) {
+        if (std::optional<SettingsLocation> steamInstall = inSteam(registry, files, store)) {
+            return std::move(*steamInstall);
+        }
     }
     if (std::optional<SettingsLocation> eaInstall = inEaAppFolder(registry, files, store)) {
         return std::move(*eaInstall);

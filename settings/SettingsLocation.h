@@ -20,8 +20,9 @@ inline constexpr const char* SettingsFileName = LocationTexts[0];
 inline constexpr const char* GameRegKey = LocationTexts[1];
 inline constexpr const char* InstallPathName = LocationTexts[2];
 
-// The EA app's (and Origin's) entry for the game under HKEY_LOCAL_MACHINE,
-// 32-bit view: the game's folder.
+// The EA app's (and Origin's) entry for the game under HKEY_LOCAL_MACHINE:
+// the game's folder. Their installers write it to the 32-bit view, others
+// to the 64-bit one.
 inline constexpr const char* EaGameKey = "SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun";
 inline constexpr const char* EaFolderName = "Install Dir";
 
@@ -37,11 +38,18 @@ struct SettingsLocation {
 // "SUN.INI" appended.
 std::string settingsPathFromInstallPath(const std::string& installPath);
 
+// Whether this process runs elevated, with an administrator's full rights.
+// Asked only where the answer matters, as asking costs the system a request.
+using ElevationCheck = bool (*)();
+
 // The first of these places whose file is there:
-// 1. where the game's registry entry says (InstallPath);
+// 1. where the game's registry entry says (InstallPath, 32-bit view);
 // 2. the current folder;
-// 3. the game's folder in one of Steam's libraries (see SteamLibrary.h);
-// 4. the folder of the EA app's entry.
+// 3. the game's folder in one of Steam's libraries (see SteamLibrary.h),
+//    unless `elevated` says so: a standard user can write Steam's value in
+//    the user's registry and its library list, and a program with an
+//    administrator's rights must not be steered by them;
+// 4. the folder of the EA app's entry, in the 32-bit view, then the 64-bit.
 // The last two are looked at only when the first two fail, so that start-up
 // asks nothing more of the system where it finds the file as it always has.
 // Steam's and the EA app's values and files are another program's: one that
@@ -52,4 +60,5 @@ std::string settingsPathFromInstallPath(const std::string& installPath);
 // sees its copy at the original's place, even with no original at all.
 // Throws SettingsError when the game's registry value is unreadable (wrong
 // type).
-SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store);
+SettingsLocation locateSettingsFile(const Registry& registry, const FileSystem& files, const VirtualStore& store,
+                                    ElevationCheck elevated);

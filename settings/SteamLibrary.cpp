@@ -98,7 +98,7 @@ std::optional<std::string> steamFolder(const Registry& registry)
             drivePathFrom([&registry] { return registry.readUserString(UserKey, UserPathName); })) {
         return user;
     }
-    return drivePathFrom([&registry] { return registry.readMachineString(MachineKey, MachinePathName); });
+    return drivePathFrom([&registry] { return registry.readMachineString(MachineKey, MachinePathName, MachineView::Bits32); });
 }
 
 std::vector<std::string> libraries(const std::string& steamFolder, const FileSystem& files)

@@ -10,6 +10,7 @@
 #include "settings/SettingsLocation.h"
 #include "ui/ResMainLayout.h"
 #include "win32/Application.h"
+#include "win32/Elevation.h"
 #include "win32/MessageBox.h"
 #include "win32/SystemFolders.h"
 #include "win32/Win32Registry.h"
@@ -66,7 +67,7 @@ void TForm1::FormCreate()
 {
     const SettingsLocation location = [this] {
         const NoDiskBoxes quiet;
-        return locateSettingsFile(Win32Registry(), files_, systemVirtualStore());
+        return locateSettingsFile(Win32Registry(), files_, systemVirtualStore(), runsElevated);
     }();
     if (!location.exists) {
         showErrorBox(handle(), "C&C Tiberian Sun not found.",
@@ -188,6 +189,9 @@ void TForm1::OKButtonClick()
     std::vector<std::string> temporaries;  // could not be removed
     {
         const SavingGuard saving(*this);
+        if (runsElevated()) {
+            followNoJunctionsOfStandardUsers();
+        }
         // One wait for other programs' holds, for all the files together.
         files_.beginSave();
         try {

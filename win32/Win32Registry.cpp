@@ -64,11 +64,10 @@ std::optional<std::string> readString(HKEY root, REGSAM view, const std::string&
 
 }  // namespace
 
-std::optional<std::string> Win32Registry::readMachineString(const std::string& key, const std::string& name) const
+std::optional<std::string> Win32Registry::readMachineString(const std::string& key, const std::string& name,
+                                                            MachineView view) const
 {
-    // The game and the stores' launchers are 32-bit programs: their
-    // installers wrote to the 32-bit view.
-    return readString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, key, name);
+    return readString(HKEY_LOCAL_MACHINE, view == MachineView::Bits32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY, key, name);
 }
 
 std::optional<std::string> Win32Registry::readUserString(const std::string& key, const std::string& name) const

@@ -5,8 +5,8 @@
 
 class Win32Registry : public Registry {
 public:
-    [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key,
-                                                               const std::string& name) const override;
+    [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key, const std::string& name,
+                                                               MachineView view) const override;
     [[nodiscard]] std::optional<std::string> readUserString(const std::string& key,
                                                             const std::string& name) const override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "MemoryFileSystem.h"
@@ -17,8 +18,14 @@ constexpr const char* GameValue = "HKLM\\Software\\Westwood\\Tiberian Sun\\Insta
 constexpr const char* SteamUserValue = "HKCU\\Software\\Valve\\Steam\\SteamPath";
 constexpr const char* SteamMachineValue = "HKLM\\SOFTWARE\\Valve\\Steam\\InstallPath";
 constexpr const char* EaValue = "HKLM\\SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun\\Install Dir";
+constexpr const char* EaValue64 = "HKLM64\\SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun\\Install Dir";
 
-// Registry values as a test sets them up, named "HKLM\key\value" or
+// How the search asks whether it runs elevated.
+bool standard() { return false; }
+bool elevated() { return true; }
+
+// Registry values as a test sets them up, named "HKLM\key\value" (the
+// machine's 32-bit view), "HKLM64\key\value" (its 64-bit view) or
 // "HKCU\key\value"; a value not set reads as its key being absent, one in
 // `wrongType` as a value that is no text. It keeps the order of the reads.
 class FakeRegistry : public Registry {
@@ -27,10 +34,10 @@ public:
     std::set<std::string> wrongType;
     mutable std::vector<std::string> reads;
 
-    [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key,
-                                                               const std::string& name) const override
+    [[nodiscard]] std::optional<std::string> readMachineString(const std::string& key, const std::string& name,
+                                                               MachineView view) const override
     {
-        return read("HKLM\\" + key + "\\" + name, name);
+        return read((view == MachineView::Bits32 ? "HKLM\\" : "HKLM64\\") + key + "\\" + name, name);
     }
 
     [[nodiscard]] std::optional<std::string> readUserString(const std::string& key,
@@ -109,14 +116,14 @@ TEST_P(SettingsLocate, DerivesThePathOrFallsBack)
     files.folders.insert("E:\\Folder\\SUN.INI");
     files.currentFolder = GetParam().currentFolder;
 
-    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    const SettingsLocation location = locateSettingsFile(registry, files, Store, standard);
     EXPECT_EQ(location.SettingsPath, GetParam().expectedPath);
     EXPECT_EQ(location.exists, GetParam().expectedExists);
     EXPECT_EQ(location.virtualCopy, GetParam().expectedCopy);
     // Where the game's entry or the current folder holds the file, nothing
     // else is asked; elsewhere Steam and the EA app are, in that order.
     const std::vector<std::string> oldReads{GameValue};
-    const std::vector<std::string> allReads{GameValue, SteamUserValue, SteamMachineValue, EaValue};
+    const std::vector<std::string> allReads{GameValue, SteamUserValue, SteamMachineValue, EaValue, EaValue64};
     EXPECT_EQ(registry.reads, GetParam().expectedExists ? oldReads : allReads);
     EXPECT_EQ(files.reads, std::vector<std::string>{});
 }
@@ -162,7 +169,7 @@ TEST(SettingsLocate, WrongValueTypeIsAnErrorNamingTheValue)
     files.files["./SUN.INI"] = "";
     files.files["C:\\Steam\\steamapps\\common\\Command & Conquer Tiberian Sun\\SUN.INI"] = "";
     try {
-        (void)locateSettingsFile(registry, files, Store);
+        (void)locateSettingsFile(registry, files, Store, standard);
         FAIL() << "no error";
     } catch (const SettingsError& error) {
         EXPECT_STREQ(error.what(), "Ungültiger Datentyp für 'InstallPath'");
@@ -210,7 +217,7 @@ TEST_P(StoreLocate, FindsTheFirstPlaceThatHoldsTheFile)
     MemoryFileSystem files;
     files.files = GetParam().files;
 
-    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    const SettingsLocation location = locateSettingsFile(registry, files, Store, standard);
     EXPECT_EQ(location.SettingsPath, GetParam().expectedPath.value_or("./SUN.INI"));
     EXPECT_EQ(location.exists, GetParam().expectedPath.has_value());
     if (GetParam().expectedPath) {
@@ -300,6 +307,15 @@ INSTANTIATE_TEST_SUITE_P(Table, StoreLocate, testing::Values(
     StoreCase{"ea_app_not_a_drive_path", {{EaValue, "Tiberian Sun"}}, {{"Tiberian Sun\\SUN.INI", ""}}, std::nullopt},
     StoreCase{"ea_app_value_not_text", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, std::nullopt,
               std::nullopt, {EaValue}},
+    StoreCase{"ea_app_in_the_64_bit_view_alone", {{EaValue64, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, EaGame},
+    StoreCase{"ea_app_32_bit_view_first", {{EaValue, "E:\\EA Games\\Tiberian Sun"}, {EaValue64, "F:\\TS"}},
+              {{EaGame, ""}, {"F:\\TS\\SUN.INI", ""}}, EaGame},
+    StoreCase{"ea_app_64_bit_view_where_the_32_bit_one_leads_nowhere",
+              {{EaValue, "E:\\EA Games\\Tiberian Sun"}, {EaValue64, "F:\\TS"}}, {{"F:\\TS\\SUN.INI", ""}},
+              "F:\\TS\\SUN.INI"},
+    StoreCase{"ea_app_64_bit_view_where_the_32_bit_one_is_not_text",
+              {{EaValue, "E:\\EA Games\\Tiberian Sun"}, {EaValue64, "F:\\TS"}},
+              {{EaGame, ""}, {"F:\\TS\\SUN.INI", ""}}, "F:\\TS\\SUN.INI", std::nullopt, {EaValue}},
     StoreCase{"steam_before_the_ea_app", with(MachineSteam, EaValue, "E:\\EA Games\\Tiberian Sun"),
               {{SteamManifest, TS}, {SteamGame, ""}, {EaGame, ""}}, SteamGame, SteamGameCopy},
     StoreCase{"ea_app_where_steam_lacks_the_file", with(MachineSteam, EaValue, "E:\\EA Games\\Tiberian Sun"),
@@ -320,15 +336,43 @@ TEST(StoreLocate, ReadsEachFileOnceAndOnlyWhenNeeded)
     files.files[UserSteamFolder + "\\steamapps\\libraryfolders.vdf"] = R"("libraryfolders" {
         "0" { "path" "C:\\Program Files (x86)\\Steam\\" } "1" { "path" "c:/program files (x86)/steam" }
         "2" { "path" "D:\\SteamLibrary" } "3" { "path" "d:\\steamlibrary" } })";
-    (void)locateSettingsFile(registry, files, Store);
+    (void)locateSettingsFile(registry, files, Store, standard);
     EXPECT_EQ(files.reads, (std::vector<std::string>{UserSteamFolder + "\\steamapps\\libraryfolders.vdf",
                                                       UserSteamFolder + "\\steamapps\\appmanifest_2229880.acf",
                                                       LibraryManifest}));
 
     files.reads.clear();
     files.files["./SUN.INI"] = "";
-    (void)locateSettingsFile(registry, files, Store);
+    (void)locateSettingsFile(registry, files, Store, standard);
     EXPECT_EQ(files.reads, std::vector<std::string>{});
+}
+
+// Elevated, the search does not ask Steam's values nor read its files, which
+// a standard user can write: the places an administrator put stay.
+TEST(StoreLocate, ElevatedRunLooksNowhereAStandardUserCanPlant)
+{
+    FakeRegistry registry;
+    registry.values = with(UserSteam, EaValue, "E:\\EA Games\\Tiberian Sun");
+    RecordingFileSystem files;
+    files.files[UserSteamFolder + "\\steamapps\\appmanifest_2229880.acf"] = TS;
+    files.files[UserSteamFolder + "\\steamapps\\common\\TS\\SUN.INI"] = "";
+    files.files[EaGame] = "";
+    const SettingsLocation location = locateSettingsFile(registry, files, Store, elevated);
+    EXPECT_EQ(location.SettingsPath, EaGame);
+    EXPECT_EQ(registry.reads, (std::vector<std::string>{GameValue, EaValue}));
+    EXPECT_EQ(files.reads, std::vector<std::string>{});
+
+    registry.reads.clear();
+    EXPECT_EQ(locateSettingsFile(registry, files, Store, standard).SettingsPath,
+              UserSteamFolder + "\\steamapps\\common\\TS\\SUN.INI");
+    EXPECT_EQ(registry.reads, (std::vector<std::string>{GameValue, SteamUserValue}));
+
+    // Where the game's entry or the current folder holds the file, nobody
+    // asks whether the process is elevated.
+    files.files["./SUN.INI"] = "";
+    EXPECT_EQ(locateSettingsFile(registry, files, Store, [] () -> bool { throw std::logic_error("asked"); })
+                  .SettingsPath,
+              "./SUN.INI");
 }
 
 // A file far larger than Steam writes is not read whole, only far enough to
@@ -342,7 +386,7 @@ TEST(StoreLocate, ReadsNoMoreOfAHugeFileThanItTakes)
     files.files[SteamManifest] = TS + std::string(std::size_t{50} << 20U, '\n');
     files.files[LibraryGame] = "";
     files.files[SteamGame] = "";
-    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    const SettingsLocation location = locateSettingsFile(registry, files, Store, standard);
     EXPECT_FALSE(location.exists);
     EXPECT_EQ(files.reads.size(), 2U);
     EXPECT_LE(files.mostBytes, (std::size_t{1} << 20U) + 1);

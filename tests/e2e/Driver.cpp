@@ -125,15 +125,52 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-Program::Program(const std::filesystem::path& folder, const std::wstring& environment)
+namespace {
+
+// The standard user's token linked to this process's elevated one, as a
+// token a process can start with; it must be closed.
+HANDLE standardToken()
+{
+    HANDLE own = nullptr;
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    HANDLE primary = nullptr;
+    const bool made = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) &&
+                      GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) &&
+                      DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
+                                       TokenPrimary, &primary);
+    for (const HANDLE handle : {own, linked.LinkedToken}) {
+        if (handle != nullptr) {
+            CloseHandle(handle);
+        }
+    }
+    if (!made) {
+        throw std::runtime_error("no standard user's token is linked to this process's");
+    }
+    return primary;
+}
+
+}  // namespace
+
+Program::Program(const std::filesystem::path& folder, const std::wstring& environment, Rights rights)
 {
     const std::filesystem::path program = std::filesystem::path(testProgramFolder()) / "ResolutionChanger.exe";
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring block = environment;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.empty() ? nullptr : block.data(), folder.c_str(), &startup, &info_)) {
+    wchar_t* const variables = block.empty() ? nullptr : block.data();
+    bool started = false;
+    if (rights == Rights::Standard) {
+        const HANDLE token = standardToken();
+        started = CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                       CREATE_UNICODE_ENVIRONMENT, variables, folder.c_str(), &startup, &info_) != 0;
+        CloseHandle(token);
+    } else {
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                                 variables, folder.c_str(), &startup, &info_) != 0;
+    }
+    if (!started) {
         throw std::runtime_error("cannot start the program");
     }
     WaitForInputIdle(info_.hProcess, 10000);

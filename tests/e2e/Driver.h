@@ -27,12 +27,19 @@ struct MessageBoxSeen {
     std::string text;
 };
 
+// The rights a program starts with: this process's own (under Wine, an
+// administrator's, elevated), or a standard user's, as Windows starts a
+// program for an administrator who has not asked to run it elevated: the
+// limited token linked to this process's.
+enum class Rights { Elevated, Standard };
+
 class Program {
 public:
     // Starts the program with `folder` as its working folder, and with this
     // process's environment or, when given, `environment` (a block of
     // NUL-ended "NAME=value" texts, NUL-ended).
-    explicit Program(const std::filesystem::path& folder, const std::wstring& environment = {});
+    explicit Program(const std::filesystem::path& folder, const std::wstring& environment = {},
+                     Rights rights = Rights::Elevated);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();  // ends the process if a test left it running

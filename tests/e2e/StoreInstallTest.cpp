@@ -104,10 +104,9 @@ public:
     {
         set(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"SOFTWARE\\Valve\\Steam", L"InstallPath", path);
     }
-    static void setEaFolder(const std::string& path)
+    static void setEaFolder(const std::string& path, REGSAM view = KEY_WOW64_32KEY)
     {
-        set(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun",
-            L"Install Dir", path);
+        set(HKEY_LOCAL_MACHINE, view, L"SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun", L"Install Dir", path);
     }
 
 private:
@@ -185,7 +184,7 @@ TEST_P(SteamFolderValue, GameInTheSecondLibraryIsFoundAndSavedWithItsRenderer)
     expected[gameIn(library) / "DDrawCompat.ini"] =
         "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 1152x864\r\n";
 
-    const Program program(downloads.path());
+    const Program program(downloads.path(), {}, Rights::Standard);
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     const std::wstring tip = tipOf(program, control(window, OKButtonId));
@@ -205,18 +204,50 @@ TEST_F(StoreInstallTest, GameInSteamsFolderWithoutManifestIsInItsUsualFolder)
 {
     writeAt(gameIn(steam, "Command & Conquer Tiberian Sun") / "SUN.INI", Settings);
     StoreRegistration::setSteamUserPath(asSteamPath(steam.path()));
-    saveTheNextChoice(Program(downloads.path()), 4);
+    saveTheNextChoice(Program(downloads.path(), {}, Rights::Standard), 4);
     EXPECT_EQ(readFile(gameIn(steam, "Command & Conquer Tiberian Sun") / "SUN.INI"), Saved);
 }
 
-TEST_F(StoreInstallTest, GameInTheEaAppsFolderIsFoundAndSaved)
+// The EA app's entry in the 32-bit view, where its installer writes it, or
+// in the 64-bit view alone, where other installers of the game write it.
+class EaAppEntry : public StoreInstallTest, public testing::WithParamInterface<REGSAM> {};
+
+TEST_P(EaAppEntry, GameInTheEaAppsFolderIsFoundAndSaved)
 {
     const TempFolder ea;
     ea.write("SUN.INI", Settings);
-    StoreRegistration::setEaFolder(utf8Of(ea.path()));
+    StoreRegistration::setEaFolder(utf8Of(ea.path()), GetParam());
     saveTheNextChoice(Program(downloads.path()), 4);
     EXPECT_EQ(ea.read("SUN.INI"), Saved);
     EXPECT_EQ(downloads.names(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EaAppEntry, testing::Values(REGSAM{KEY_WOW64_32KEY}, REGSAM{KEY_WOW64_64KEY}),
+                         [](const testing::TestParamInfo<REGSAM>& view) {
+                             return view.param == KEY_WOW64_32KEY ? "Bits32" : "Bits64Alone";
+                         });
+
+// An elevated run ("Run as administrator"; under Wine, every program) does
+// not follow Steam's value in the user's registry nor its library list,
+// which a standard user can write: it finds the game through the EA app's
+// machine-wide entry. A standard user's run finds it in Steam's library.
+TEST_F(StoreInstallTest, ElevatedRunLooksNowhereAStandardUserCanPlant)
+{
+    installInSecondLibrary();
+    StoreRegistration::setSteamUserPath(asSteamPath(steam.path()));
+    const TempFolder ea;
+    ea.write("SUN.INI", Settings);
+    StoreRegistration::setEaFolder(utf8Of(ea.path()));
+    const std::map<fs::path, std::string> steamBefore = steamFiles();
+
+    saveTheNextChoice(Program(downloads.path(), {}, Rights::Elevated), 4);
+    EXPECT_EQ(ea.read("SUN.INI"), Saved);
+    EXPECT_EQ(steamFiles(), steamBefore) << "the elevated run followed Steam's files";
+
+    ea.write("SUN.INI", Settings);
+    saveTheNextChoice(Program(downloads.path(), {}, Rights::Standard), 4);
+    EXPECT_EQ(readFile(gameIn(library) / "SUN.INI"), Saved) << "the standard user's run did not find Steam's game";
+    EXPECT_EQ(ea.read("SUN.INI"), Settings);
 }
 
 TEST_F(StoreInstallTest, CurrentFolderWinsAndSteamsInstallKeepsEveryByte)
@@ -226,7 +257,7 @@ TEST_F(StoreInstallTest, CurrentFolderWinsAndSteamsInstallKeepsEveryByte)
     const std::map<fs::path, std::string> before = steamFiles();
     downloads.write("SUN.INI", CurrentSettings);
 
-    saveTheNextChoice(Program(downloads.path()), 1);
+    saveTheNextChoice(Program(downloads.path(), {}, Rights::Standard), 1);
     EXPECT_EQ(downloads.read("SUN.INI"), "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n");
     EXPECT_EQ(steamFiles(), before);
 }
@@ -263,7 +294,7 @@ TEST_P(HostileSteamFiles, FindNothing)
     StoreRegistration::setSteamUserPath(asSteamPath(steam.path()));
     const std::map<fs::path, std::string> before = steamFiles();
 
-    expectNotFound(Program(downloads.path()));
+    expectNotFound(Program(downloads.path(), {}, Rights::Standard));
     EXPECT_EQ(steamFiles(), before);
     EXPECT_EQ(downloads.names(), std::vector<std::string>{});
 }
@@ -324,7 +355,7 @@ TEST_P(ClientNote, ShowsWhereTheGamesFolderHoldsTheClient)
         writeAt(client, "[Settings]\r\nMainMenuMusicName=mainmenu\r\n");
     }
 
-    const Program program(downloads.path());
+    const Program program(downloads.path(), {}, Rights::Standard);
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(isChecked(control(window, FirstChoiceId + 4)), true);

@@ -49,7 +49,7 @@ protected:
     static std::optional<std::string> read()
     {
         const Win32Registry registry;
-        return GetParam() == Hive::Machine ? registry.readMachineString(TestKey, "InstallPath")
+        return GetParam() == Hive::Machine ? registry.readMachineString(TestKey, "InstallPath", MachineView::Bits32)
                                            : registry.readUserString(TestKey, "InstallPath");
     }
 
@@ -64,15 +64,19 @@ protected:
     }
 };
 
-TEST_F(Win32RegistryKeys, ReadsTheMachinesThirtyTwoBitViewOnly)
+TEST_F(Win32RegistryKeys, ReadsEachOfTheMachinesViewsOnItsOwn)
 {
-    const auto read = [] { return Win32Registry().readMachineString(TestKey, "InstallPath"); };
-    EXPECT_EQ(read(), std::nullopt);
-    const char path[] = "C:\\Westwood\\Sun\\Sun.exe";
-    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, REG_SZ, path, sizeof path);
-    EXPECT_EQ(read(), std::nullopt) << "the 64-bit view is not where the game writes";
-    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, REG_SZ, path, sizeof path);
-    EXPECT_EQ(read(), path);
+    const auto read = [](MachineView view) { return Win32Registry().readMachineString(TestKey, "InstallPath", view); };
+    EXPECT_EQ(read(MachineView::Bits32), std::nullopt);
+    EXPECT_EQ(read(MachineView::Bits64), std::nullopt);
+    const char path64[] = "C:\\Program Files\\Sun\\Sun.exe";
+    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, REG_SZ, path64, sizeof path64);
+    EXPECT_EQ(read(MachineView::Bits32), std::nullopt) << "the 64-bit view read for the 32-bit one";
+    EXPECT_EQ(read(MachineView::Bits64), path64);
+    const char path32[] = "C:\\Westwood\\Sun\\Sun.exe";
+    storeIn(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, REG_SZ, path32, sizeof path32);
+    EXPECT_EQ(read(MachineView::Bits32), path32);
+    EXPECT_EQ(read(MachineView::Bits64), path64);
 }
 
 TEST_P(Win32RegistryTest, ReadsItsOwnHiveOnly)
