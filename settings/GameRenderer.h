@@ -37,9 +37,9 @@ public:
     // file that cannot be read now is named too.
     [[nodiscard]] std::vector<std::string> filesToChange(const TResolution& size) const;
 
-    // Lets every process of the game's folder use `size`, under each of the
-    // renderer's readings (see RendererList.h), and all it could use when
-    // the save began. Each of the folder's files whose list lacks it gets the
+    // Lets every process of the game's folder, as this account runs it, use
+    // `size` under each of the renderer's readings (see RendererList.h), and
+    // every size it could use when the save began: sizes are only added. Each of the folder's files whose list lacks it gets the
     // size; the folder's DDrawCompat.ini, where it sets no list of its own,
     // gets one line with the list that a process would get elsewhere and
     // the size.

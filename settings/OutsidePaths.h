@@ -1,5 +1,8 @@
 // Paths that other programs wrote, in their files or the registry: used only
-// in forms that cannot lead anywhere but where they plainly say.
+// in forms that say plainly where they lead, a full path on a drive or one
+// plain folder name. What stands at that place is not checked: a junction
+// there, or a drive letter mapped to a network share, is followed as the
+// system follows it (see the README on elevated runs).
 #pragma once
 
 #include <algorithm>
