@@ -112,6 +112,10 @@ FileStamp stampOf(const struct stat& info)
 // we save, is read again before the save gives up.
 constexpr int MostRereads = 10;
 
+// A save's last look at the file reads it in pieces of this size, to compare
+// them with what it read before.
+constexpr std::size_t ComparedPiece = std::size_t{64} << 10U;
+
 std::string baseName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -171,16 +175,63 @@ FileContents readFile(const std::string& path, FileStamp* stamp)
     return contents;
 }
 
+// How a file's bytes compare with the bytes in memory.
+enum class Comparison { Same, Different, Failed };
+
+// The file from its start, compared as it is read, a piece at a time, with
+// `expected`: the same length, the same bytes. One piece is held, not a
+// second copy of the file.
+Comparison compareWith(int fd, std::string_view expected)
+{
+    // No larger than the file needs, and never empty: a read of nothing
+    // would look like the end of the file.
+    std::string piece(std::min(expected.size() + 1, ComparedPiece), '\0');
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, piece.data(), piece.size(), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Comparison::Failed;
+        }
+        if (got == 0) {
+            return expected.empty() ? Comparison::Same : Comparison::Different;
+        }
+        const auto length = static_cast<std::size_t>(got);
+        if (std::string_view(piece.data(), length) != expected.substr(0, length)) {
+            return Comparison::Different;
+        }
+        expected.remove_prefix(length);
+        offset += got;
+    }
+}
+
 // Whether the file at `path` is still the one that `read` and `stamp` came
-// from, byte for byte; a file that was not there must still not be.
+// from, byte for byte; a file that was not there must still not be. A file
+// that another program writes while it is compared is compared again.
 bool stillAsRead(const std::string& path, const FileContents& read, const FileStamp& stamp)
 {
-    FileStamp nowStamp;
-    const FileContents now = readFile(path, &nowStamp);
-    if (now.status != read.status || now.bytes != read.bytes) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return errno == ENOENT && read.status == FileContents::Status::Missing;
+    }
+    struct stat before {};
+    if (read.status != FileContents::Status::Read || ::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
         return false;
     }
-    return now.status != FileContents::Status::Read || (nowStamp.volume == stamp.volume && nowStamp.file == stamp.file);
+    for (int attempt = 0; attempt <= MostRereads; ++attempt) {
+        const Comparison comparison = compareWith(fd.get(), read.bytes);
+        struct stat after {};
+        if (comparison == Comparison::Failed || ::fstat(fd.get(), &after) != 0) {
+            return false;
+        }
+        const FileStamp now = stampOf(after);
+        if (now == stampOf(before)) {
+            return comparison == Comparison::Same && now.volume == stamp.volume && now.file == stamp.file;
+        }
+        before = after;
+    }
+    return false;  // it never stood still
 }
 
 }  // namespace

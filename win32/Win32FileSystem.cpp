@@ -15,6 +15,9 @@ namespace {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD ChunkSize = 1U << 24U;
+// A save's last look at the file reads it in pieces of this size, to compare
+// them with what it read before.
+constexpr DWORD ComparedPiece = 1U << 16U;
 
 // The pauses between tries while another program holds a file: virus
 // scanners, the search indexer and sync clients open a file that has just
@@ -222,21 +225,89 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp, DWORD* error =
     return contents;
 }
 
+// How a file's bytes compare with the bytes in memory.
+enum class Comparison { Same, Different, Failed };
+
+// The file from where its pointer stands to its end, compared as it is
+// read, a piece at a time, with `expected`: the same length, the same bytes.
+// One piece is held, not a second copy of the file.
+Comparison compareOn(HANDLE file, std::string_view expected)
+{
+    // No larger than the file needs, and never empty: a read of nothing
+    // would look like the end of the file.
+    std::string piece(std::min<std::size_t>(expected.size() + 1, ComparedPiece), '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr)) {
+            return Comparison::Failed;
+        }
+        if (got == 0) {
+            return expected.empty() ? Comparison::Same : Comparison::Different;
+        }
+        if (std::string_view(piece.data(), got) != expected.substr(0, got)) {
+            return Comparison::Different;
+        }
+        expected.remove_prefix(got);
+    }
+}
+
 // Whether the file at `path` is still the one that `read` and `stamp` came
 // from, byte for byte (a file that was not there must still not be); or the
-// error that kept it from being told, another program's hold on it say.
+// error that kept it from being told, another program's hold on it say. A
+// file that another program writes while it is compared is compared again.
 DWORD stillAsRead(const std::wstring& path, const FileContents& read, const FileStamp& stamp, bool& same)
 {
-    FileStamp nowStamp;
+    FileContents opened;
     DWORD error = ERROR_SUCCESS;
-    const FileContents now = readFile(path, &nowStamp, &error);
-    if (now.status == FileContents::Status::Unreadable) {
-        return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+    const Handle file = openToRead(path, opened, &error);
+    if (!file.valid() && opened.status == FileContents::Status::Unreadable) {
+        return error;  // another program's hold, say, which the save waits out
     }
-    same = now.status == read.status && now.bytes == read.bytes &&
-           (now.status != FileContents::Status::Read || (nowStamp.volume == stamp.volume && nowStamp.file == stamp.file));
-    return ERROR_SUCCESS;
+    if (!file.valid() || read.status != FileContents::Status::Read) {
+        same = !file.valid() && read.status == FileContents::Status::Missing;
+        return ERROR_SUCCESS;
+    }
+    for (int attempt = 0; attempt <= MostRereads; ++attempt) {
+        const LARGE_INTEGER start{};
+        FileStamp before;
+        if ((attempt > 0 && !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) ||
+            !stampOf(file.get(), before)) {
+            break;
+        }
+        const Comparison comparison = compareOn(file.get(), read.bytes);
+        FileStamp after;
+        if (comparison == Comparison::Failed || !stampOf(file.get(), after)) {
+            break;
+        }
+        if (after == before) {
+            same = comparison == Comparison::Same && after.volume == stamp.volume && after.file == stamp.file;
+            return ERROR_SUCCESS;
+        }
+    }
+    error = GetLastError();
+    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
 }
+
+// Owns a search of a folder's names and ends it once, however the listing
+// ends: a search handle is closed by FindClose, not CloseHandle.
+class FolderSearch {
+public:
+    explicit FolderSearch(HANDLE handle) : handle_(handle) {}
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+    ~FolderSearch()
+    {
+        if (valid()) {
+            FindClose(handle_);
+        }
+    }
+
+    [[nodiscard]] HANDLE get() const { return handle_; }
+    [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
 
 // What a file has of its own that a rename would not carry over: the new
 // file is another file, made with its folder's defaults.
@@ -511,16 +582,15 @@ std::vector<std::string> Win32FileSystem::fileNamesIn(const std::string& folder)
     WIN32_FIND_DATAW found{};
     // Every name is matched by the caller: a pattern would match short 8.3
     // names too.
-    const HANDLE search = FindFirstFileW((wide(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const FolderSearch search(FindFirstFileW((wide(folder) + L"\\*").c_str(), &found));
+    if (!search.valid()) {
         return names;
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             names.push_back(utf8(found.cFileName));
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return names;
 }
 

@@ -317,6 +317,59 @@ TEST(SaveOfAFileChangedMeanwhile, FileMadeMeanwhileIsEditedNotReplaced)
     EXPECT_EQ(other.names(), (Names{"SUN.INI", "copy.ini"}));
 }
 
+// Settings text of exactly `size` bytes, without a '#' in it.
+std::string settingsOfSize(std::size_t size)
+{
+    std::string text = "[Options]\r\n";
+    for (int key = 0; text.size() < size; ++key) {
+        text += "Key" + std::to_string(key) + "=value\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+// The save's last look compares the file with what it read a piece of
+// 64 KB at a time: a change of one byte in a middle piece or at the very
+// end, or one byte more or fewer, is seen all the same, in a file that ends
+// where a piece ends and in one that does not, and in an empty file. The
+// other program keeps the file's identity and last-write time: only the
+// bytes and the length tell.
+TEST(SaveOfAFileChangedMeanwhile, OneByteChangedAddedOrRemovedAnywhereIsSeen)
+{
+    constexpr std::size_t Piece = std::size_t{64} << 10U;
+    struct Case {
+        const char* change;
+        std::size_t size;
+        void (*write)(std::string& bytes);
+    };
+    const auto middle = [](std::string& bytes) { bytes[bytes.size() / 2] = '#'; };
+    const auto last = [](std::string& bytes) { bytes.back() = '#'; };
+    const auto longer = [](std::string& bytes) { bytes.push_back('#'); };
+    const auto shorter = [](std::string& bytes) { bytes.pop_back(); };
+    const std::array<Case, 8> cases{{{"one byte more", 0, longer},
+                                     {"a byte in the middle piece", 3 * Piece, middle},
+                                     {"the last byte", 3 * Piece, last},
+                                     {"one byte more", 3 * Piece, longer},
+                                     {"one byte fewer", 3 * Piece, shorter},
+                                     {"the last byte", 3 * Piece + 1000, last},
+                                     {"one byte more", 3 * Piece + 1000, longer},
+                                     {"one byte fewer", 3 * Piece + 1000, shorter}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + " of " + std::to_string(c.size) + " bytes");
+        TempFolder folder{std::filesystem::temp_directory_path(), ForeignName};
+        const std::string original = settingsOfSize(c.size);
+        folder.write("SUN.INI", original);
+        std::string written = original;
+        c.write(written);
+        WrittenMeanwhile files(folder, written);
+        files.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "[Video]\r\n"; });
+        // Not EXPECT_EQ: it would print both files whole.
+        EXPECT_TRUE(folder.read("SUN.INI") == written + "[Video]\r\n") << "the other program's write was lost";
+        EXPECT_EQ(files.newFiles, 2) << "read once more after the change, and only then";
+        EXPECT_EQ(folder.names(), Names{"SUN.INI"});
+    }
+}
+
 TEST_F(FileSystemContract, EditThatGivesNothingLeavesTheFileUnwritten)
 {
     folder.write("SUN.INI", original);
