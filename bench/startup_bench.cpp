@@ -169,9 +169,12 @@ int steamLists(int rounds, const std::string& folder, const std::string& start, 
     std::printf("start, show, close, exit of the program, found through the EA app's entry after Steam's "
                 "libraries: medians of %d alternating runs\n",
                 rounds);
-    std::printf("  %s %7.1f ms\n  %s %7.1f ms\n  difference of the medians %+7.1f ms, median of each round's "
-                "difference %+7.1f ms\n",
-                names[0], small, names[1], large, large - small, median(differences));
+    const double fastestSmall = *std::min_element(times[0].begin(), times[0].end());
+    const double fastestLarge = *std::min_element(times[1].begin(), times[1].end());
+    std::printf("  %s %7.1f ms (fastest %.1f ms)\n  %s %7.1f ms (fastest %.1f ms)\n", names[0], small, fastestSmall,
+                names[1], large, fastestLarge);
+    std::printf("  difference: of the medians %+.1f ms, median of each round's %+.1f ms, of the fastest %+.1f ms\n",
+                large - small, median(differences), fastestLarge - fastestSmall);
     return 0;
 }
 
