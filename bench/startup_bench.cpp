@@ -11,6 +11,10 @@
 //   startup_bench.exe [ROUNDS]      medians of ROUNDS alternating runs (21)
 //   startup_bench.exe --trace NAME  one run of NAME with Wine's server trace
 //                                   on, for bench/startup to count requests
+//   startup_bench.exe --steam-list ROUNDS START LIST SMALL LARGE
+//                                   the program alone, started in START, with
+//                                   Steam's list LIST a copy of SMALL and of
+//                                   LARGE in turns (bench/steam-libraries)
 #include <windows.h>
 
 #include <algorithm>
@@ -52,6 +56,15 @@ struct Found {
     DWORD processId;
     HWND window;
 };
+
+// A message box ("not found", say) is not the contender's window: a run that
+// shows one has not started as it should.
+bool isMessageBox(HWND window)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, "#32770") == 0;
+}
 
 BOOL CALLBACK findVisible(HWND window, LPARAM lParam)
 {
@@ -99,7 +112,7 @@ double runOnce(const Contender& contender, const std::string& folder, DWORD* pro
     QueryPerformanceCounter(&end);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return found.window == nullptr ? -1 : 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+    return found.window == nullptr || isMessageBox(found.window) ? -1 : 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                               static_cast<double>(frequency.QuadPart);
 }
 
@@ -118,11 +131,61 @@ long long sizeOf(const std::string& path)
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+// The program started from `start`, a folder without SUN.INI, so that it
+// looks at Steam's libraries before it finds the game elsewhere; before
+// each run, Steam's list becomes the small or the large one, in turns, so
+// that drift in the machine's load falls on both alike.
+int steamLists(int rounds, const std::string& folder, const std::string& start, const std::string& list,
+               const std::array<std::string, 2>& versions)
+{
+    const Contender program{"program", "\"" + folder + "\\ResolutionChanger.exe\""};
+    const std::array<const char*, 2> names{"small list", "large list"};
+    std::array<std::vector<double>, 2> times;
+    constexpr int warmUps = 3;
+    for (int round = -warmUps; round < rounds; ++round) {
+        for (std::size_t i = 0; i < versions.size(); ++i) {
+            if (!CopyFileA(versions[i].c_str(), list.c_str(), FALSE)) {
+                std::fprintf(stderr, "cannot copy %s to %s\n", versions[i].c_str(), list.c_str());
+                return 1;
+            }
+            const double ms = runOnce(program, start);
+            if (ms < 0) {
+                std::fprintf(stderr, "the program did not show its window with the %s\n", names[i]);
+                return 1;
+            }
+            if (round >= 0) {
+                times[i].push_back(ms);
+            }
+        }
+    }
+    // Each round's two runs follow each other: their difference is the
+    // least touched by the machine's load, which drifts.
+    std::vector<double> differences;
+    for (int round = 0; round < rounds; ++round) {
+        differences.push_back(times[1][round] - times[0][round]);
+    }
+    const double small = median(times[0]);
+    const double large = median(times[1]);
+    std::printf("start, show, close, exit of the program, found through the EA app's entry after Steam's "
+                "libraries: medians of %d alternating runs\n",
+                rounds);
+    const double fastestSmall = *std::min_element(times[0].begin(), times[0].end());
+    const double fastestLarge = *std::min_element(times[1].begin(), times[1].end());
+    std::printf("  %s %7.1f ms (fastest %.1f ms)\n  %s %7.1f ms (fastest %.1f ms)\n", names[0], small, fastestSmall,
+                names[1], large, fastestLarge);
+    std::printf("  difference: of the medians %+.1f ms, median of each round's %+.1f ms, of the fastest %+.1f ms\n",
+                large - small, median(differences), fastestLarge - fastestSmall);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string folder = here();
+    if (argc == 7 && std::strcmp(argv[1], "--steam-list") == 0) {
+        return steamLists(std::max(1, std::atoi(argv[2])), folder, argv[3], argv[4], {argv[5], argv[6]});
+    }
     std::ofstream(folder + "\\SUN.INI", std::ios::binary) << "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
     const std::vector<Contender> all = contenders(folder);
 

@@ -25,9 +25,9 @@ public:
         }
     }
 
-    // The blocks' keys up to the closing brace at `depth` (the text's end at
+    // The block's keys up to the closing brace at `depth` (the text's end at
     // the top level); false for a file that is not well-formed.
-    bool readKeys(std::vector<Node>& nodes, int depth)
+    bool readKeys(Visitor& visitor, int depth)
     {
         for (;;) {
             Token key = next();
@@ -42,19 +42,18 @@ public:
             case TokenKind::Text:
                 break;
             }
-            Node node{std::move(key.text), {}, {}, false};
             Token value = next();
             if (value.kind == TokenKind::Text) {
-                node.text = std::move(value.text);
+                visitor.text(std::move(key.text), std::move(value.text));
             } else if (value.kind == TokenKind::Open && depth < MostDepth) {
-                node.isBlock = true;
-                if (!readKeys(node.children, depth + 1)) {
+                visitor.open(std::move(key.text));
+                if (!readKeys(visitor, depth + 1)) {
                     return false;
                 }
+                visitor.close();
             } else {
                 return false;
             }
-            nodes.push_back(std::move(node));
         }
     }
 
@@ -139,16 +138,46 @@ private:
     std::size_t at_ = 0;
 };
 
+// The keys as Nodes. A block's keys go to its node's children: its node is
+// the last of those that hold it, which get no more until the block ends, so
+// it stays where it is meanwhile.
+class TreeBuilder : public Visitor {
+public:
+    std::vector<Node> top;
+
+    void text(std::string key, std::string value) override
+    {
+        open_.back()->push_back(Node{std::move(key), std::move(value), {}, false});
+    }
+
+    void open(std::string key) override
+    {
+        std::vector<Node>& nodes = *open_.back();
+        nodes.push_back(Node{std::move(key), {}, {}, true});
+        open_.push_back(&nodes.back().children);
+    }
+
+    void close() override { open_.pop_back(); }
+
+private:
+    std::vector<std::vector<Node>*> open_{&top};
+};
+
 }  // namespace
+
+bool visit(std::string_view text, Visitor& visitor)
+{
+    Reader reader(text);
+    return reader.readKeys(visitor, 0);
+}
 
 std::optional<std::vector<Node>> parse(std::string_view text)
 {
-    std::vector<Node> nodes;
-    Reader reader(text);
-    if (!reader.readKeys(nodes, 0)) {
+    TreeBuilder tree;
+    if (!visit(text, tree)) {
         return std::nullopt;
     }
-    return nodes;
+    return std::move(tree.top);
 }
 
 const Node* blockOf(const std::vector<Node>& nodes, std::string_view key)

@@ -30,6 +30,28 @@ inline constexpr int MostDepth = 32;
 // MostDepth.
 std::optional<std::vector<Node>> parse(std::string_view text);
 
+// Told of the keys one by one, in the file's order, as the text is read: for
+// a reader that wants a few keys of a large file and need not keep the rest.
+class Visitor {
+public:
+    Visitor() = default;
+    Visitor(const Visitor&) = delete;
+    Visitor& operator=(const Visitor&) = delete;
+    Visitor(Visitor&&) = delete;
+    Visitor& operator=(Visitor&&) = delete;
+    virtual ~Visitor() = default;
+
+    // A key that holds a text.
+    virtual void text(std::string key, std::string value) = 0;
+    // A key that holds a block: its keys come next, up to close().
+    virtual void open(std::string key) = 0;
+    virtual void close() = 0;
+};
+
+// Reads the text as parse does, telling `visitor` of each key; false for
+// text that parse refuses, of which the visitor may have been told a part.
+bool visit(std::string_view text, Visitor& visitor);
+
 // The first of `nodes` named `key`, in any letter case of A to Z, that is a
 // block (or a text, for textOf); nullptr or nullopt when there is none.
 const Node* blockOf(const std::vector<Node>& nodes, std::string_view key);

@@ -55,27 +55,131 @@ std::optional<std::string> drivePathFrom(Read read)
     return std::nullopt;
 }
 
+// What is done with each library of a list as it is read: true to be
+// offered the next one, false to have the rest of the list only checked.
+class LibraryOffer {
+public:
+    LibraryOffer() = default;
+    LibraryOffer(const LibraryOffer&) = delete;
+    LibraryOffer& operator=(const LibraryOffer&) = delete;
+    LibraryOffer(LibraryOffer&&) = delete;
+    LibraryOffer& operator=(LibraryOffer&&) = delete;
+    virtual ~LibraryOffer() = default;
+    virtual bool take(std::string path) = 0;
+};
+
+// The libraries of the first "libraryfolders" block at the top, offered as
+// the list is read, without the whole list being kept: a 1 MB list names
+// tens of thousands. In the block, a key that is a number names a library:
+// its text, or the first "path" text in its own block. Only drive paths are
+// offered.
+class LibraryListReader : public keyvalues::Visitor {
+public:
+    explicit LibraryListReader(LibraryOffer& offer) : offer_(offer) {}
+
+    // Keys that are no number (TimeNextStatsReport, ContentStatsID and the
+    // like) name no library.
+    void text(std::string key, std::string value) override
+    {
+        if (depth_ == 1 && inList_ && isNumber(key)) {
+            offerDrivePath(std::move(value));
+        } else if (depth_ == 2 && inEntry_ && !entryHasPath_ && ascii::sameName(key, "path")) {
+            entryHasPath_ = true;
+            offerDrivePath(std::move(value));
+        }
+    }
+
+    void open(std::string key) override
+    {
+        if (depth_ == 0 && !listSeen_ && ascii::sameName(key, "libraryfolders")) {
+            listSeen_ = inList_ = true;
+        } else if (depth_ == 1 && inList_ && isNumber(key)) {
+            inEntry_ = true;
+            entryHasPath_ = false;
+        }
+        ++depth_;
+    }
+
+    void close() override
+    {
+        --depth_;
+        if (depth_ == 0) {
+            inList_ = false;
+        } else if (depth_ == 1) {
+            inEntry_ = false;
+        }
+    }
+
+private:
+    void offerDrivePath(std::string path)
+    {
+        if (wanted_ && outside::isDrivePath(path)) {
+            wanted_ = offer_.take(std::move(path));
+        }
+    }
+
+    LibraryOffer& offer_;
+    bool wanted_ = true;         // until the offer takes no more
+    int depth_ = 0;              // blocks open
+    bool listSeen_ = false;      // the first "libraryfolders" block, the one read
+    bool inList_ = false;
+    bool inEntry_ = false;       // a library's own block
+    bool entryHasPath_ = false;  // its first "path" text came
+};
+
+// Offers the list's libraries, in its order; whether the list is whole,
+// well-formed text. Where it is not, none of the libraries offered counts.
+bool readLibraryList(std::string_view list, LibraryOffer& offer)
+{
+    LibraryListReader reader(offer);
+    return keyvalues::visit(list, reader);
+}
+
+// Every library, as written.
+class AllLibraries : public LibraryOffer {
+public:
+    std::vector<std::string> paths;
+    bool take(std::string path) override
+    {
+        paths.push_back(std::move(path));
+        return true;
+    }
+};
+
+// Steam's folder first, then each library once, until there are the most.
+class DistinctLibraries : public LibraryOffer {
+public:
+    std::vector<std::string> found;
+
+    explicit DistinctLibraries(std::string steamFolder)
+        : found{std::move(steamFolder)}, known_{ascii::lowered(found.front())}
+    {
+    }
+
+    bool take(std::string path) override
+    {
+        path = withBackslashes(std::move(path));
+        std::string key = ascii::lowered(path);
+        const auto at = std::lower_bound(known_.begin(), known_.end(), key);
+        if (at == known_.end() || *at != key) {
+            known_.insert(at, std::move(key));
+            found.push_back(std::move(path));
+        }
+        return found.size() < MostLibraries;
+    }
+
+private:
+    // The folders found, in lower case and in order: another spelling of
+    // one is known in a few comparisons, however long the list.
+    std::vector<std::string> known_;
+};
+
 }  // namespace
 
 std::vector<std::string> libraryFoldersIn(std::string_view list)
 {
-    const std::optional<std::vector<keyvalues::Node>> root = keyvalues::parse(list);
-    const keyvalues::Node* folders = root ? keyvalues::blockOf(*root, "libraryfolders") : nullptr;
-    if (folders == nullptr) {
-        return {};
-    }
-    std::vector<std::string> paths;
-    for (const keyvalues::Node& library : folders->children) {
-        if (!isNumber(library.key)) {
-            continue;  // TimeNextStatsReport, ContentStatsID and the like
-        }
-        std::optional<std::string> path = library.isBlock ? keyvalues::textOf(library.children, "path")
-                                                          : std::optional<std::string>(library.text);
-        if (path && outside::isDrivePath(*path)) {
-            paths.push_back(std::move(*path));
-        }
-    }
-    return paths;
+    AllLibraries all;
+    return readLibraryList(list, all) ? std::move(all.paths) : std::vector<std::string>{};
 }
 
 std::optional<std::string> installFolderIn(std::string_view manifest)
@@ -103,17 +207,12 @@ std::optional<std::string> steamFolder(const Registry& registry)
 
 std::vector<std::string> libraries(const std::string& steamFolder, const FileSystem& files)
 {
-    std::vector<std::string> found{withBackslashes(steamFolder)};
-    if (const std::optional<std::string> list = readSmallFile(files, found.front() + LibraryList)) {
-        for (std::string& library : libraryFoldersIn(*list)) {
-            library = withBackslashes(std::move(library));
-            if (std::none_of(found.begin(), found.end(),
-                             [&library](const std::string& known) { return ascii::sameName(known, library); })) {
-                found.push_back(std::move(library));
-            }
-        }
+    DistinctLibraries distinct(withBackslashes(steamFolder));
+    const std::optional<std::string> list = readSmallFile(files, distinct.found.front() + LibraryList);
+    if (list && !readLibraryList(*list, distinct)) {
+        distinct.found.resize(1);  // a list cut short or junk names no library
     }
-    return found;
+    return std::move(distinct.found);
 }
 
 std::string gameFolderIn(const std::string& library, const FileSystem& files)

@@ -45,7 +45,15 @@ std::optional<std::string> installFolderIn(std::string_view manifest);
 // text counts as absent.
 std::optional<std::string> steamFolder(const Registry& registry);
 
-// Steam's folder first, then the libraries its list names; each once.
+// Players keep a few libraries, seldom more than one a drive. Each one
+// looked at costs the window's thread a read and a probe or two before the
+// window shows, and a 1 MB list can name tens of thousands: only the first
+// ones count, which leaves room for far more than a player has.
+inline constexpr std::size_t MostLibraries = 64;
+
+// Steam's folder first, then the libraries its list names, each once (a
+// folder written in another letter case, with forward slashes or with
+// separators at its end is the same one): at most MostLibraries in all.
 std::vector<std::string> libraries(const std::string& steamFolder, const FileSystem& files);
 
 // The folder the game would have in the library: the one its manifest names,

@@ -59,11 +59,18 @@ private:
 };
 
 // Which files the search read, whole or in part, and the most bytes it got
-// from one.
+// from one; which paths it asked whether a file is there.
 class RecordingFileSystem : public MemoryFileSystem {
 public:
     mutable std::vector<std::string> reads;
     mutable std::size_t mostBytes = 0;
+    mutable std::vector<std::string> probes;
+
+    [[nodiscard]] bool isFile(const std::string& path) const override
+    {
+        probes.push_back(path);
+        return MemoryFileSystem::isFile(path);
+    }
 
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
@@ -197,6 +204,23 @@ const std::string TwoLibraries = R"("libraryfolders"
 })";
 const std::string TS = R"("AppState" { "appid" "2229880" "installdir" "TS" })";
 
+// A list in the older form naming the libraries D:\1, D:\2 and so on: `count`
+// of them, or as many as `most` bytes hold.
+std::string numberedLibraries(std::size_t count, std::size_t most = std::string::npos)
+{
+    std::string list = "\"libraryfolders\"\n{\n";
+    const std::string end = "}\n";
+    for (std::size_t number = 1; number <= count; ++number) {
+        const std::string line = "\t\"" + std::to_string(number) + "\"\t\"D:\\\\" + std::to_string(number) + "\"\n";
+        if (list.size() + line.size() + end.size() > most) {
+            break;
+        }
+        list += line;
+    }
+    return list + end;
+}
+constexpr const char* DefaultGameInLib = "\\steamapps\\common\\Command & Conquer Tiberian Sun\\SUN.INI";
+
 struct StoreCase {
     const char* name;
     Values values;
@@ -302,6 +326,24 @@ INSTANTIATE_TEST_SUITE_P(Table, StoreLocate, testing::Values(
     StoreCase{"manifest_larger_than_steam_writes", MachineSteam,
               {{SteamList, TwoLibraries}, {LibraryManifest, TS + std::string(1U << 20U, '\n')}, {LibraryGame, ""}},
               std::nullopt},
+    // A library at a drive's root: its folders join the drive with one
+    // backslash, as the file system knows them.
+    StoreCase{"library_at_a_drive_root", MachineSteam,
+              {{SteamList, R"("libraryfolders" { "1" { "path" "E:\\" } })"},
+               {"E:\\steamapps\\appmanifest_2229880.acf", TS}, {"E:\\steamapps\\common\\TS\\SUN.INI", ""}},
+              "E:\\steamapps\\common\\TS\\SUN.INI"},
+    StoreCase{"library_at_a_drive_root_without_manifest", MachineSteam,
+              {{SteamList, R"("libraryfolders" { "1" { "path" "E:/" } })"}, {std::string("E:") + DefaultGameInLib, ""}},
+              std::string("E:") + DefaultGameInLib},
+    StoreCase{"steam_folder_at_a_drive_root", {{SteamUserValue, "e:/"}},
+              {{"e:\\steamapps\\appmanifest_2229880.acf", TS}, {"e:\\steamapps\\common\\TS\\SUN.INI", ""}},
+              "e:\\steamapps\\common\\TS\\SUN.INI"},
+    // Steam's folder and the list's first 63 are looked at, no more.
+    StoreCase{"last_library_looked_at", MachineSteam,
+              {{SteamList, numberedLibraries(100)}, {"D:\\63" + std::string(DefaultGameInLib), ""}},
+              "D:\\63" + std::string(DefaultGameInLib)},
+    StoreCase{"library_past_the_most", MachineSteam,
+              {{SteamList, numberedLibraries(100)}, {"D:\\64" + std::string(DefaultGameInLib), ""}}, std::nullopt},
     StoreCase{"ea_app", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, EaGame},
     StoreCase{"ea_app_final_separator", {{EaValue, "E:\\EA Games\\Tiberian Sun\\"}}, {{EaGame, ""}}, EaGame},
     StoreCase{"ea_app_not_a_drive_path", {{EaValue, "Tiberian Sun"}}, {{"Tiberian Sun\\SUN.INI", ""}}, std::nullopt},
@@ -390,6 +432,35 @@ TEST(StoreLocate, ReadsNoMoreOfAHugeFileThanItTakes)
     EXPECT_FALSE(location.exists);
     EXPECT_EQ(files.reads.size(), 2U);
     EXPECT_LE(files.mostBytes, (std::size_t{1} << 20U) + 1);
+}
+
+// A list as large as is read, naming more than 50,000 libraries, each a
+// folder of its own: the search reads and probes as much as for a list that
+// names the most, and no more.
+TEST(StoreLocate, LooksAtNoMoreLibrariesThanTheMostInTheLargestList)
+{
+    const std::string list = numberedLibraries(std::string::npos, std::size_t{1} << 20U);
+    ASSERT_GT(list.size(), (std::size_t{1} << 20U) - 20U);
+    ASSERT_GT(std::count(list.begin(), list.end(), '\n'), 50000);
+
+    FakeRegistry registry;
+    registry.values = MachineSteam;
+    RecordingFileSystem files;
+    files.files[SteamList] = list;
+    files.files["D:\\64" + std::string(DefaultGameInLib)] = "";
+    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    EXPECT_FALSE(location.exists);
+
+    // The list, then the manifest of Steam's folder and of the list's first
+    // 63 libraries, the last of them D:\63.
+    ASSERT_EQ(files.reads.size(), 1U + 64U);
+    EXPECT_EQ(files.reads.front(), SteamList);
+    EXPECT_EQ(files.reads.back(), "D:\\63\\steamapps\\appmanifest_2229880.acf");
+    // The game's settings file in each of these, and its copy where Windows
+    // would keep one; the current folder's file and its copy before them.
+    EXPECT_LE(files.probes.size(), 2U * (1U + 64U));
+    EXPECT_NE(std::find(files.probes.begin(), files.probes.end(), "D:\\63" + std::string(DefaultGameInLib)),
+              files.probes.end());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Steam's library list and the game's manifest, read from the text Steam
-// writes and from truncated or junk text.
+// writes and from truncated or junk text; the libraries looked at, each
+// once and no more of them than the most.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "MemoryFileSystem.h"
 #include "settings/SteamLibrary.h"
 
 namespace {
@@ -101,6 +103,15 @@ INSTANTIATE_TEST_SUITE_P(Table, SteamLibraryList, testing::Values(
     ListCase{"entry_without_path", R"("libraryfolders" { "1" { "label" "D:\\A" } "2" { "path" { } } })", {}},
     ListCase{"first_path_of_an_entry", R"("libraryfolders" { "1" { "path" "D:\\A" "path" "E:\\B" } })", {"D:\\A"}},
     ListCase{"list_not_at_the_top", R"("root" { "libraryfolders" { "1" "D:\\A" } })", {}},
+    ListCase{"first_list_only", R"("libraryfolders" { "1" "D:\\A" } "LibraryFolders" { "1" "E:\\B" })", {"D:\\A"}},
+    ListCase{"first_list_after_a_text_of_its_name", R"("libraryfolders" "E:\\B" "libraryfolders" { "1" "D:\\A" })",
+             {"D:\\A"}},
+    // What lies deeper in an entry names no library; the entries after it do.
+    ListCase{"deeper_in_an_entry",
+             R"("libraryfolders" { "1" { "apps" { "2" "E:\\B" "path" "F:\\C" } "libraryfolders" { "3" "G:\\D" }
+                                         "path" "D:\\A" } "2" "H:\\E" })",
+             {"D:\\A", "H:\\E"}},
+    ListCase{"path_as_a_block_then_as_a_text", R"("libraryfolders" { "1" { "path" { } "path" "D:\\A" } })", {"D:\\A"}},
     ListCase{"list_as_a_text", R"("libraryfolders" "D:\\A")", {}},
     ListCase{"another_file", R"("AppState" { "appid" "2229880" "installdir" "TS" })", {}},
     ListCase{"empty", "", {}},
@@ -117,6 +128,110 @@ INSTANTIATE_TEST_SUITE_P(Table, SteamLibraryList, testing::Values(
     ListCase{"nested_too_deep", nested(33), {}},
     ListCase{"binary_junk", "\x7F" "ELF\x02\x01\x01\0\0\0{\xFF\xFE}}\"\x01"s, {}}),
     [](const testing::TestParamInfo<ListCase>& param) { return param.param.name; });
+
+// The libraries that Steam's folder and its list give, as a list in
+// today's form names them: each path as written, its backslashes doubled.
+constexpr const char* SteamFolder = "C:\\Steam";
+constexpr const char* SteamList = "C:\\Steam\\steamapps\\libraryfolders.vdf";
+
+std::string listNaming(const std::vector<std::string>& paths)
+{
+    std::string list = "\"libraryfolders\"\n{\n";
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        std::string escaped;
+        for (const char c : paths[index]) {
+            escaped += c == '\\' ? std::string("\\\\") : std::string{c};
+        }
+        list += "\t\"" + std::to_string(index) + "\"\n\t{\n\t\t\"path\"\t\t\"" + escaped + "\"\n\t}\n";
+    }
+    return list + "}\n";
+}
+
+// D:\Lib<first> to D:\Lib<last>, each spelled by `spelling` from its number.
+template <typename Spelling>
+std::vector<std::string> numbered(int first, int last, Spelling spelling)
+{
+    std::vector<std::string> paths;
+    for (int number = first; number <= last; ++number) {
+        const std::vector<std::string> spelled = spelling(std::to_string(number));
+        paths.insert(paths.end(), spelled.begin(), spelled.end());
+    }
+    return paths;
+}
+
+std::vector<std::string> asWritten(const std::string& number) { return {"D:\\Lib" + number}; }
+
+// Each library three times: as written, then in lower case with forward
+// slashes and a final one, then in upper case with separators at its end.
+std::vector<std::string> withOtherSpellings(const std::string& number)
+{
+    return {"D:\\Lib" + number, "d:/lib" + number + "/", "D:\\LIB" + number + "\\\\"};
+}
+
+std::vector<std::string> steamFolderThen(std::vector<std::string> listed)
+{
+    listed.insert(listed.begin(), SteamFolder);
+    return listed;
+}
+
+std::string withoutItsLastBrace(const std::string& list) { return list.substr(0, list.rfind('}')); }
+
+struct LibrariesCase {
+    const char* name;
+    std::string list;
+    std::vector<std::string> libraries;
+    friend void PrintTo(const LibrariesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SteamLibraries : public testing::TestWithParam<LibrariesCase> {};
+
+TEST_P(SteamLibraries, SteamsFolderFirstThenEachListedOnceUpToTheMost)
+{
+    MemoryFileSystem files;
+    files.files[SteamList] = GetParam().list;
+    EXPECT_EQ(steam::libraries(SteamFolder, files), GetParam().libraries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SteamLibraries, testing::Values(
+    LibrariesCase{"as_many_as_the_most", listNaming(numbered(1, 63, asWritten)),
+                  steamFolderThen(numbered(1, 63, asWritten))},
+    LibrariesCase{"one_more_than_the_most", listNaming(numbered(1, 64, asWritten)),
+                  steamFolderThen(numbered(1, 63, asWritten))},
+    LibrariesCase{"far_more_than_the_most", listNaming(numbered(1, 1000, asWritten)),
+                  steamFolderThen(numbered(1, 63, asWritten))},
+    // Another spelling of a library is the same one, and takes no place
+    // among the most: the first spelling is the one kept.
+    LibrariesCase{"other_spellings_do_not_count", listNaming(numbered(1, 100, withOtherSpellings)),
+                  steamFolderThen(numbered(1, 63, asWritten))},
+    LibrariesCase{"steams_folder_listed_again",
+                  listNaming(steamFolderThen(steamFolderThen({"c:/steam/", "C:\\STEAM\\\\", "D:/Lib1"}))),
+                  {SteamFolder, "D:\\Lib1"}},
+    // A drive's root keeps its drive, written without its separator so that
+    // the folders in it join with exactly one.
+    LibrariesCase{"drive_roots", listNaming({"E:\\", "e:/", "E:\\\\", "F:/", "D:\\Lib1"}),
+                  {SteamFolder, "E:", "F:", "D:\\Lib1"}},
+    // The whole list is read, however many libraries came before: one cut
+    // short or with junk after them names none.
+    LibrariesCase{"cut_short", listNaming(numbered(1, 3, asWritten)).substr(0, 60), {SteamFolder}},
+    LibrariesCase{"cut_short_after_the_most", withoutItsLastBrace(listNaming(numbered(1, 100, asWritten))),
+                  {SteamFolder}},
+    LibrariesCase{"junk_after_the_most", listNaming(numbered(1, 100, asWritten)) + "}", {SteamFolder}},
+    LibrariesCase{"no_list", "", {SteamFolder}}),
+    [](const testing::TestParamInfo<LibrariesCase>& param) { return param.param.name; });
+
+TEST(SteamLibraries, GameFolderAtADrivesRoot)
+{
+    MemoryFileSystem files;
+    files.files[SteamList] = listNaming({"E:\\", "F:/"});
+    files.files["F:\\steamapps\\appmanifest_2229880.acf"] = R"("AppState" { "installdir" "TS" })";
+    std::vector<std::string> gameFolders;
+    for (const std::string& library : steam::libraries(SteamFolder, files)) {
+        gameFolders.push_back(steam::gameFolderIn(library, files));
+    }
+    EXPECT_EQ(gameFolders, (std::vector<std::string>{"C:\\Steam\\steamapps\\common\\Command & Conquer Tiberian Sun",
+                                                      "E:\\steamapps\\common\\Command & Conquer Tiberian Sun",
+                                                      "F:\\steamapps\\common\\TS"}));
+}
 
 struct ManifestCase {
     const char* name;
