@@ -448,7 +448,7 @@ TEST(StoreLocate, LooksAtNoMoreLibrariesThanTheMostInTheLargestList)
     RecordingFileSystem files;
     files.files[SteamList] = list;
     files.files["D:\\64" + std::string(DefaultGameInLib)] = "";
-    const SettingsLocation location = locateSettingsFile(registry, files, Store);
+    const SettingsLocation location = locateSettingsFile(registry, files, Store, standard);
     EXPECT_FALSE(location.exists);
 
     // The list, then the manifest of Steam's folder and of the list's first
