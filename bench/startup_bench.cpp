@@ -78,8 +78,30 @@ BOOL CALLBACK findVisible(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-// Milliseconds from start to exit, or a negative number on failure.
-double runOnce(const Contender& contender, const std::string& folder, DWORD* processId = nullptr)
+// A standard user's token: the limited one linked to this process's own
+// elevated one (Wine starts every program elevated). Null where there is
+// none.
+HANDLE standardUsersToken()
+{
+    HANDLE own = nullptr;
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    HANDLE primary = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) &&
+        GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size)) {
+        DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary, &primary);
+        CloseHandle(linked.LinkedToken);
+    }
+    if (own != nullptr) {
+        CloseHandle(own);
+    }
+    return primary;
+}
+
+// Milliseconds from start to exit, or a negative number on failure. With
+// `token`, the contender starts with it.
+double runOnce(const Contender& contender, const std::string& folder, DWORD* processId = nullptr,
+               HANDLE token = nullptr)
 {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -88,8 +110,13 @@ double runOnce(const Contender& contender, const std::string& folder, DWORD* pro
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &process)) {
+    const BOOL started =
+        token != nullptr
+            ? CreateProcessAsUserA(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.c_str(), &startup, &process)
+            : CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                             &process);
+    if (!started) {
         return -1;
     }
     if (processId != nullptr) {
@@ -131,14 +158,20 @@ long long sizeOf(const std::string& path)
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// The program started from `start`, a folder without SUN.INI, so that it
-// looks at Steam's libraries before it finds the game elsewhere; before
+// The program started from `start`, a folder without SUN.INI, as a standard
+// user (an elevated run leaves Steam's libraries alone), so that it looks at
+// Steam's libraries before it finds the game elsewhere; before
 // each run, Steam's list becomes the small or the large one, in turns, so
 // that drift in the machine's load falls on both alike.
 int steamLists(int rounds, const std::string& folder, const std::string& start, const std::string& list,
                const std::array<std::string, 2>& versions)
 {
     const Contender program{"program", "\"" + folder + "\\ResolutionChanger.exe\""};
+    const HANDLE standard = standardUsersToken();
+    if (standard == nullptr) {
+        std::fprintf(stderr, "no standard user's token to start the program with\n");
+        return 1;
+    }
     const std::array<const char*, 2> names{"small list", "large list"};
     std::array<std::vector<double>, 2> times;
     constexpr int warmUps = 3;
@@ -148,7 +181,7 @@ int steamLists(int rounds, const std::string& folder, const std::string& start, 
                 std::fprintf(stderr, "cannot copy %s to %s\n", versions[i].c_str(), list.c_str());
                 return 1;
             }
-            const double ms = runOnce(program, start);
+            const double ms = runOnce(program, start, nullptr, standard);
             if (ms < 0) {
                 std::fprintf(stderr, "the program did not show its window with the %s\n", names[i]);
                 return 1;
