@@ -183,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "SupportedResolutions = 1280x1024, 1280x0\nSupportedResolutions = native, 640x480, 800x600, "
                  "1024x768, 1280x1024\n"},
         EditCase{"earlier_file_lists_it_under_0_6_only", "SupportedResolutions = 1280x1024, none", "",
-                 AddedLine + "\r\n"}),
+                 AddedLine + "\r\n"},
+        // A line added takes the file's line end, told by its first line, empty or not.
+        EditCase{"crlf_after_an_empty_first_line", "", "\r\nSupportedResolutions = none\r\n",
+                 "\r\nSupportedResolutions = none\r\n" + AddedLine + "\r\n"},
+        EditCase{"lf_after_an_empty_first_line", "", "\nSupportedResolutions = none\n",
+                 "\nSupportedResolutions = none\n" + AddedLine + "\n"}),
     [](const testing::TestParamInfo<EditCase>& c) { return c.param.name; });
 
 }  // namespace

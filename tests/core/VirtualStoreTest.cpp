@@ -12,7 +12,7 @@ namespace {
 const VirtualStore Store{
     {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\Windows\\", "C:\\ProgramData",
      // folders named in other languages
-     "C:\\Données", "C:\\Programy Łódź", "C:\\Программы"},
+     "C:\\Données", "C:\\Programy Łódź", "C:\\Программы", "C:\\Παιχνίδια", "C:\\Мої ігри"},
     "C:\\Users\\Ann\\AppData\\Local\\VirtualStore",
 };
 
@@ -56,15 +56,56 @@ INSTANTIATE_TEST_SUITE_P(
                  "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\PROGRAMY łÓDŹ\\Gra\\SUN.INI"},
         CopyCase{"cyrillic_letters_fold", "C:\\пРОГРАММЫ\\Игра\\SUN.INI",
                  "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\пРОГРАММЫ\\Игра\\SUN.INI"},
+        CopyCase{"greek_letters_fold", "C:\\ΠΑΙΧΝΊΔΙΑ\\Tiberian Sun\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\ΠΑΙΧΝΊΔΙΑ\\Tiberian Sun\\SUN.INI"},
+        CopyCase{"ukrainian_letters_fold", "C:\\МОЇ ІГРИ\\Tiberian Sun\\SUN.INI",
+                 "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\МОЇ ІГРИ\\Tiberian Sun\\SUN.INI"},
         CopyCase{"game_folder_named_outside_the_code_page", "C:\\Program Files (x86)\\Łódź Игра\\SUN.INI",
                  "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Łódź Игра\\SUN.INI"},
         CopyCase{"other_letters_do_not_fold_together", "C:\\Programy ŁódŻ\\Gra\\SUN.INI", nullptr},
+        CopyCase{"latin_i_is_not_ukrainian_i", "C:\\Мої iгри\\Tiberian Sun\\SUN.INI", nullptr},
         CopyCase{"unprotected_folder", "C:\\Games\\TS\\SUN.INI", nullptr},
         CopyCase{"longer_name_beside_a_protected_folder", "C:\\Program Files (x86)Old\\SUN.INI", nullptr},
         CopyCase{"other_drive", "D:\\Program Files (x86)\\Game\\SUN.INI", nullptr},
         CopyCase{"network_path", "\\\\server\\Program Files (x86)\\SUN.INI", nullptr},
         CopyCase{"relative_path", "Program Files (x86)\\Game\\SUN.INI", nullptr}),
     [](const testing::TestParamInfo<CopyCase>& testCase) { return testCase.param.name; });
+
+// Every pair of letters in the table of capitals, each way round: a folder
+// named in small letters holds a path spelled in capitals, and the reverse.
+struct AlphabetCase {
+    const char* name;
+    const char* small;
+    const char* capital;
+    friend void PrintTo(const AlphabetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LetterCase : public testing::TestWithParam<AlphabetCase> {};
+
+TEST_P(LetterCase, EachSmallLetterMatchesItsCapital)
+{
+    const std::string root = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore";
+    const std::string small = GetParam().small;
+    const std::string capital = GetParam().capital;
+    EXPECT_EQ(virtualStoreCopyOf("C:\\" + capital + "\\SUN.INI", {{"C:\\" + small}, root}),
+              std::optional<std::string>(root + "\\" + capital + "\\SUN.INI"));
+    EXPECT_EQ(virtualStoreCopyOf("C:\\" + small + "\\SUN.INI", {{"C:\\" + capital}, root}),
+              std::optional<std::string>(root + "\\" + small + "\\SUN.INI"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alphabets, LetterCase,
+    testing::Values(
+        AlphabetCase{"latin", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        AlphabetCase{"western", "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸ"},
+        AlphabetCase{"central_european_and_baltic",
+                     "āăąćĉċčďđēĕėęěĝğġģĥħĩīĭįĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷźżž",
+                     "ĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŹŻŽ"},
+        AlphabetCase{"greek", "αβγδεζηθικλμνξοπρστυφχψω", "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},
+        AlphabetCase{"greek_with_accents_and_final_sigma", "άέήίόύώϊϋς", "ΆΈΉΊΌΎΏΪΫΣ"},
+        AlphabetCase{"russian", "абвгдежзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+        AlphabetCase{"ukrainian_belarusian_serbian_macedonian", "ѐёђѓєѕіїјљњћќѝўџ", "ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏ"}),
+    [](const testing::TestParamInfo<AlphabetCase>& testCase) { return testCase.param.name; });
 
 constexpr const char* Original = "C:\\Program Files (x86)\\Game\\SUN.INI";
 constexpr const char* OriginalFolder = "C:\\Program Files (x86)\\Game";
