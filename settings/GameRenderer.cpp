@@ -75,10 +75,9 @@ std::vector<GameRenderer::FileState> GameRenderer::readFiles(Read read, bool sto
     // then the user's.
     const std::array<FileContents, 2> outside{readOne(machineFile_), readOne(userFile_)};
     const std::array<std::string_view, 2> outsideTexts{outside[0].bytes, outside[1].bytes};
-    std::vector<FileState> states;
-    for (const FolderFile& file : folderFiles_) {
-        states.push_back({&file, readOne(file.file), {}});
-    }
+    std::vector<FileState> states(folderFiles_.size());
+    std::transform(folderFiles_.begin(), folderFiles_.end(), states.begin(),
+                   [&](const FolderFile& file) { return FileState{&file, readOne(file.file), {}}; });
     // Before the folder's own file, the outside ones; before a process's
     // file, the folder's; before an overlay's file, the process's file of
     // the same name, or the folder's where there is none.

@@ -64,7 +64,7 @@ private:
     // A folder file as read at one moment, with what a process that reads
     // it had from the files it reads before it.
     struct FileState {
-        const FolderFile* file;
+        const FolderFile* file = nullptr;
         FileContents contents;
         renderer::BothReadings before;
     };

@@ -29,6 +29,9 @@ TEST_F(GameRendererTest, FolderWithoutTheRendererIsLeftAlone)
 {
     files.files[game + "\\ddraw.dll"] = "another renderer";
     files.productNames[game + "\\ddraw.dll"] = "cnc-ddraw";
+    // Named for no process: not files the renderer reads.
+    file("DDrawCompat-.ini") = "SupportedResolutions = 640x480\n";
+    file("DDrawCompatOverlay-.ini") = "SupportedResolutions = 640x480\n";
     EXPECT_FALSE(renderer().has_value());
 }
 
