@@ -78,19 +78,25 @@ BOOL CALLBACK findVisible(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-// A standard user's token: the limited one linked to this process's own
-// elevated one (Wine starts every program elevated). Null where there is
-// none.
+// A standard user's token to start a program with, which the caller closes:
+// the limited token linked to this process's own where that is elevated
+// (older Wine starts every program elevated), else a copy of its own.
 HANDLE standardUsersToken()
 {
     HANDLE own = nullptr;
+    TOKEN_ELEVATION elevation{};
     TOKEN_LINKED_TOKEN linked{};
     DWORD size = 0;
     HANDLE primary = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) &&
-        GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size)) {
-        DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary, &primary);
-        CloseHandle(linked.LinkedToken);
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &own) &&
+        GetTokenInformation(own, TokenElevation, &elevation, sizeof elevation, &size)) {
+        if (elevation.TokenIsElevated == 0) {
+            DuplicateTokenEx(own, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary, &primary);
+        } else if (GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size)) {
+            DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary,
+                             &primary);
+            CloseHandle(linked.LinkedToken);
+        }
     }
     if (own != nullptr) {
         CloseHandle(own);
@@ -208,6 +214,7 @@ int steamLists(int rounds, const std::string& folder, const std::string& start, 
                 names[1], large, fastestLarge);
     std::printf("  difference: of the medians %+.1f ms, median of each round's %+.1f ms, of the fastest %+.1f ms\n",
                 large - small, median(differences), fastestLarge - fastestSmall);
+    CloseHandle(standard);
     return 0;
 }
 

@@ -2,7 +2,6 @@
 // one; tests can supply their own.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/VersionResource.h"
 
 struct FileContents {
     enum class Status { Read, Missing, Unreadable };
@@ -134,28 +132,15 @@ public:
     // wanted.
     [[nodiscard]] virtual FileContents readPart(const std::string& path, std::uint64_t offset,
                                                 std::size_t most) const = 0;
+    // The same, as a save reads: as readInSave.
+    [[nodiscard]] virtual FileContents readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most)
+    {
+        return readPart(path, offset, most);
+    }
 
     // The names of the files in the folder, not of its folders; none for a
     // folder that does not exist.
     [[nodiscard]] virtual std::vector<std::string> fileNamesIn(const std::string& folder) const = 0;
-
-    // The product name that a program or library names in its version
-    // resource; empty when it names none, or is no such file. Only its
-    // headers and its resources are read, at most MostResourceBytes of them,
-    // however large the file.
-    [[nodiscard]] virtual std::string productNameOf(const std::string& path) const
-    {
-        const FileContents headers = readPart(path, 0, PeHeaderBytes);
-        const std::optional<ResourceSection> section =
-            headers.status == FileContents::Status::Read ? resourceSectionIn(headers.bytes) : std::nullopt;
-        if (!section) {
-            return {};
-        }
-        const FileContents resources =
-            readPart(path, section->offset, std::min<std::size_t>(section->size, MostResourceBytes));
-        return resources.status == FileContents::Status::Read ? productNameInResources(resources.bytes, *section)
-                                                               : std::string();
-    }
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

@@ -32,7 +32,7 @@ std::optional<GameFile::Saved> GameFile::edit(const Edit& edit) const
         copy,
         [&](const FileContents& now) {
             created = now.status == FileContents::Status::Missing;
-            return edit(created ? files_->read(target) : now);
+            return edit(created ? files_->readInSave(target) : now);
         },
         target);
     return written ? std::optional<Saved>(Saved{copy, created}) : std::nullopt;

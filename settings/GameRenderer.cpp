@@ -24,7 +24,7 @@ bool isRendererFile(const std::string& lower)
 }  // namespace
 
 std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, FileSystem& files,
-                                             const VirtualStore& store, const RendererPlaces& places)
+                                             const VirtualStore& store, const RendererPlaces& places, ReadAs readAs)
 {
     // The names as the game sees the folder: its own files and the game's
     // copies, merged.
@@ -53,8 +53,15 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         }
     }
     const bool hasOwnFile = folderFiles.size() > 1 || files.isFile(folderFiles[0].file.path());
-    if (!hasOwnFile && !files.productNameOf(gameFolder + "\\ddraw.dll").starts_with("DDrawCompat")) {
-        return std::nullopt;
+    if (!hasOwnFile) {
+        const std::string library = gameFolder + "\\ddraw.dll";
+        const std::optional<std::string> product = productNameOf(files, library, readAs);
+        if (!product && readAs == ReadAs::InSave) {
+            throw UnreadableFile(library);
+        }
+        if (!product || !product->starts_with("DDrawCompat")) {
+            return std::nullopt;
+        }
     }
     // The game reads the machine's file through its own copy, if it has one.
     return GameRenderer(files, std::move(folderFiles),

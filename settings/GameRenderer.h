@@ -11,6 +11,7 @@
 
 #include "settings/FileSystem.h"
 #include "settings/GameFile.h"
+#include "settings/ProductName.h"
 #include "settings/RendererList.h"
 #include "settings/SettingsError.h"
 #include "settings/Resolutions.h"
@@ -29,8 +30,11 @@ public:
     // as the game sees the folder: with the game's copies of its files where
     // it has them. nullopt where the folder holds no renderer: no ddraw.dll
     // that names DDrawCompat as its product, and none of its config files.
+    // As a save reads (`readAs`), a ddraw.dll that decides it and cannot be
+    // read, once any hold is waited out, throws UnreadableFile: the save
+    // must not go on as if the game had no renderer.
     static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
-                                          const VirtualStore& store, const RendererPlaces& places);
+                                          const VirtualStore& store, const RendererPlaces& places, ReadAs readAs);
 
     // The files that a save of `size` changes, as the files are now, by the
     // path it would write (the game's copy where the game reads one); a

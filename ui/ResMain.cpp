@@ -142,7 +142,7 @@ std::string TForm1::saveTargetText()
     } else {
         text = "Writes " + target;
     }
-    if (const std::optional<GameRenderer> renderer = gameRendererOf(*IniFile)) {
+    if (const std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
         const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
         if (!changed.empty()) {
             text += "\r\nand lets the game's renderer use that size:";
@@ -163,11 +163,11 @@ std::size_t TForm1::checkedRow()
     return row < Resolutions.size() ? row : 0;
 }
 
-std::optional<GameRenderer> TForm1::gameRendererOf(const TIniFile& file)
+std::optional<GameRenderer> TForm1::gameRendererOf(const TIniFile& file, ReadAs readAs)
 {
     // The folder of the game's own file, wherever the game keeps its copy.
     const std::string folder = folderOf(files_.fullPath(file.originalPath()));
-    return GameRenderer::in(folder, files_, systemVirtualStore(), systemRendererPlaces());
+    return GameRenderer::in(folder, files_, systemVirtualStore(), systemRendererPlaces(), readAs);
 }
 
 void TForm1::OKButtonClick()
@@ -199,7 +199,7 @@ void TForm1::OKButtonClick()
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.
             file->checkReadable();
-            if (std::optional<GameRenderer> renderer = gameRendererOf(*file)) {
+            if (std::optional<GameRenderer> renderer = gameRendererOf(*file, ReadAs::InSave)) {
                 renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);

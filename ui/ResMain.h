@@ -61,7 +61,7 @@ private:
     // The renderer in the game's folder, as it is now; looked for only when
     // a tip or a save needs it, never at start-up. nullopt where there is
     // none.
-    [[nodiscard]] std::optional<GameRenderer> gameRendererOf(const TIniFile& file);
+    [[nodiscard]] std::optional<GameRenderer> gameRendererOf(const TIniFile& file, ReadAs readAs);
     void close();
 
     // While a save runs, the window may not close nor let the session end.

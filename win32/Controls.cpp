@@ -19,23 +19,24 @@ std::vector<std::pair<HWND, Control*>>& wrappers()
 
 FontCache::~FontCache()
 {
-    for (const auto& entry : fonts_) {
-        DeleteObject(entry.second);
+    for (const Made& made : fonts_) {
+        DeleteObject(made.font);
     }
 }
 
 HFONT FontCache::get(const FontSpec& font, const Scale& scale)
 {
     const int height = scale(font.height);
-    const auto key = std::make_tuple(std::string(font.face), height, font.bold);
-    const auto found = fonts_.find(key);
+    const auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const Made& made) {
+        return made.face == font.face && made.height == height && made.bold == font.bold;
+    });
     if (found != fonts_.end()) {
-        return found->second;
+        return found->font;
     }
     const HFONT created = CreateFontA(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, font.face);
-    fonts_.emplace(key, created);
+    fonts_.push_back({font.face, height, font.bold, created});
     return created;
 }
 

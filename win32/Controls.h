@@ -4,11 +4,10 @@
 
 #include <windows.h>
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <tuple>
+#include <vector>
 #include <utility>
 
 #include "win32/Scale.h"
@@ -43,7 +42,15 @@ public:
     HFONT get(const FontSpec& font, const Scale& scale);
 
 private:
-    std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+    // A handful of fonts: looked up one by one, which costs the program
+    // less than a map's code.
+    struct Made {
+        std::string face;
+        int height;
+        bool bold;
+        HFONT font;
+    };
+    std::vector<Made> fonts_;
 };
 
 class RadioButton;

@@ -3,9 +3,10 @@
 #pragma once
 
 // True for an elevated process (a full administrator's token): "Run as
-// administrator", an account with User Account Control turned off, and every
-// program under Wine. Asked once, when first needed, then remembered; where
-// the system cannot say, the process counts as elevated.
+// administrator", an administrator's program with User Account Control
+// turned off, and under older Wine every program. Asked once, when first
+// needed, then remembered; where the system cannot say, the process counts
+// as elevated.
 bool runsElevated();
 
 // From here on, where Windows offers it (RedirectionGuard: Windows 11, and

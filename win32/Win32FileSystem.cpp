@@ -225,6 +225,32 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp, DWORD* error =
     return contents;
 }
 
+// At most `most` bytes of the file from `offset`; where `error` is given, it
+// says why a file that is there could not be read.
+FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::size_t most, DWORD* error = nullptr)
+{
+    FileContents contents;
+    const Handle file = openToRead(path, contents, error);
+    if (!file.valid()) {
+        return contents;
+    }
+    LARGE_INTEGER size{};
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(std::min<std::uint64_t>(offset, INT64_MAX));
+    if (GetFileSizeEx(file.get(), &size) && SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
+        const auto length = static_cast<std::uint64_t>(size.QuadPart);
+        if (offset >= length || readOn(file.get(), length - offset, most, contents.bytes)) {
+            contents.status = FileContents::Status::Read;  // nothing there, where it ends before `offset`
+            return contents;
+        }
+    }
+    if (error != nullptr) {
+        *error = GetLastError();
+    }
+    contents.bytes.clear();
+    return contents;
+}
+
 // How a file's bytes compare with the bytes in memory.
 enum class Comparison { Same, Different, Failed };
 
@@ -281,6 +307,10 @@ DWORD stillAsRead(const std::wstring& path, const FileContents& read, const File
         }
         if (after == before) {
             same = comparison == Comparison::Same && after.volume == stamp.volume && after.file == stamp.file;
+            return ERROR_SUCCESS;
+        }
+        if (attempt == MostRereads) {
+            same = false;  // it never stood still: changed, and read again
             return ERROR_SUCCESS;
         }
     }
@@ -385,28 +415,7 @@ FileContents Win32FileSystem::read(const std::string& path) const { return readF
 
 FileContents Win32FileSystem::readPart(const std::string& path, std::uint64_t offset, std::size_t most) const
 {
-    FileContents contents;
-    const Handle file = openToRead(wide(path), contents);
-    if (!file.valid()) {
-        return contents;
-    }
-    LARGE_INTEGER size{};
-    LARGE_INTEGER start{};
-    start.QuadPart = static_cast<LONGLONG>(std::min<std::uint64_t>(offset, INT64_MAX));
-    if (!GetFileSizeEx(file.get(), &size) || !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
-        return contents;
-    }
-    const auto length = static_cast<std::uint64_t>(size.QuadPart);
-    if (offset >= length) {
-        contents.status = FileContents::Status::Read;  // nothing there
-        return contents;
-    }
-    if (readOn(file.get(), length - offset, most, contents.bytes)) {
-        contents.status = FileContents::Status::Read;
-    } else {
-        contents.bytes.clear();
-    }
-    return contents;
+    return readPartOf(wide(path), offset, most);
 }
 
 void Win32FileSystem::beginSave()
@@ -426,20 +435,35 @@ bool Win32FileSystem::waitForAnotherTry()
     return true;
 }
 
-FileContents Win32FileSystem::readInSave(const std::string& path) { return readAfterHolds(wide(path), nullptr); }
-
-FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp* stamp)
+template <typename Read>
+FileContents Win32FileSystem::afterHolds(const Read& read)
 {
     for (;;) {
         DWORD error = ERROR_SUCCESS;
-        FileContents contents = readFile(path, stamp, &error);
-        if (contents.status != FileContents::Status::Unreadable) {
-            return contents;
-        }
-        if (!isHeld(error) || !waitForAnotherTry()) {
+        FileContents contents = read(error);
+        if (contents.status != FileContents::Status::Unreadable || !isHeld(error) || !waitForAnotherTry()) {
             return contents;
         }
     }
+}
+
+FileContents Win32FileSystem::readInSave(const std::string& path)
+{
+    // With its stamp: a file that another program writes as it is read is
+    // read again, never taken half old, half new.
+    FileStamp stamp;
+    return readAfterHolds(wide(path), stamp);
+}
+
+FileContents Win32FileSystem::readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most)
+{
+    const std::wstring name = wide(path);
+    return afterHolds([&](DWORD& error) { return readPartOf(name, offset, most, &error); });
+}
+
+FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp& stamp)
+{
+    return afterHolds([&](DWORD& error) { return readFile(path, &stamp, &error); });
 }
 
 bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
@@ -489,10 +513,10 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         // Read after any wait, and edited as it is now. A new file made from
         // another is checked against that one too.
         FileStamp readStamp;
-        const FileContents now = readAfterHolds(target, &readStamp);
+        const FileContents now = readAfterHolds(target, readStamp);
         FileStamp sourceStamp;
         const FileContents original = now.status == FileContents::Status::Missing && !source.empty()
-                                          ? readAfterHolds(source, &sourceStamp)
+                                          ? readAfterHolds(source, sourceStamp)
                                           : FileContents{FileContents::Status::Unreadable, {}};
         const std::optional<std::string> bytes = edit(now);
         if (!bytes) {

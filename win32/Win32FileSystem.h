@@ -21,6 +21,7 @@ public:
     [[nodiscard]] FileContents read(const std::string& path) const override;
     [[nodiscard]] FileContents readPart(const std::string& path, std::uint64_t offset, std::size_t most) const override;
     [[nodiscard]] FileContents readInSave(const std::string& path) override;
+    [[nodiscard]] FileContents readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most) override;
     bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) override;
     void beginSave() override;
     void stopWaiting() override;
@@ -46,10 +47,13 @@ private:
     // Waits before another try while another program holds a file; false
     // once the save's allowance is spent, or it may not wait at all.
     bool waitForAnotherTry();
-    // The file, with its stamp where `stamp` is given, read once any hold
-    // that keeps it from being read has ended, or the save's allowance is
-    // spent.
-    FileContents readAfterHolds(const std::wstring& path, FileStamp* stamp);
+    // What `read` gives (which sets the error that kept a file that is there
+    // from being read) once any hold that keeps the file from being read
+    // has ended, or the save's allowance is spent.
+    template <typename Read>
+    FileContents afterHolds(const Read& read);
+    // The file with its stamp, read after any hold (see afterHolds).
+    FileContents readAfterHolds(const std::wstring& path, FileStamp& stamp);
 
     Pause pause_;
     std::size_t pausesTaken_ = 0;  // of the save's allowance

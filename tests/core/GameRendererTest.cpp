@@ -22,13 +22,12 @@ protected:
 
     void SetUp() override { files.files[game + "\\SUN.INI"] = "[Video]\r\n"; }
     std::string& file(const std::string& name) { return files.files[game + "\\" + name]; }
-    std::optional<GameRenderer> renderer() { return GameRenderer::in(game, files, Store, Places); }
+    std::optional<GameRenderer> renderer() { return GameRenderer::in(game, files, Store, Places, ReadAs::InSave); }
 };
 
 TEST_F(GameRendererTest, FolderWithoutTheRendererIsLeftAlone)
 {
     files.files[game + "\\ddraw.dll"] = "another renderer";
-    files.productNames[game + "\\ddraw.dll"] = "cnc-ddraw";
     // Named for no process: not files the renderer reads.
     file("DDrawCompat-.ini") = "SupportedResolutions = 640x480\n";
     file("DDrawCompatOverlay-.ini") = "SupportedResolutions = 640x480\n";
@@ -112,10 +111,28 @@ TEST_F(GameRendererTest, FoldersFileWithoutAListGetsWhatEitherReadingHad)
                                        "1280x1024\r\n");
 }
 
+// Where the library alone tells whether the folder holds the renderer, a
+// save that cannot read it stops: going on would give SUN.INI a size the
+// renderer refuses. A hold that ends within the save's wait is waited out.
+TEST_F(GameRendererTest, LibraryThatCannotBeReadStopsTheSave)
+{
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
+    files.unreadable.insert(game + "\\ddraw.dll");
+    EXPECT_FALSE(GameRenderer::in(game, files, Store, Places, ReadAs::Now).has_value()) << "the tip names nothing";
+    try {
+        (void)GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
+        FAIL() << "went on as if the folder had no renderer";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), game + "\\ddraw.dll");
+    }
+    files.unreadable.clear();
+    files.heldBriefly.insert(game + "\\ddraw.dll");
+    EXPECT_TRUE(GameRenderer::in(game, files, Store, Places, ReadAs::InSave).has_value());
+}
+
 TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
 {
-    files.files[game + "\\ddraw.dll"] = "MZ";
-    files.productNames[game + "\\ddraw.dll"] = "DDrawCompat";
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
     renderer()->allow(Chosen);
     EXPECT_EQ(file("DDrawCompat.ini"), AddedLine);
     // Where the user's list has the size, a process gets it without a line.
@@ -176,7 +193,7 @@ TEST_P(UnreadableWhenTheSaveBegins, StopsTheSaveBeforeAnythingIsWritten)
     files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"] = "SupportedResolutions = none\n";
     files.unreadable.insert(GetParam().path);
     const auto before = files.files;
-    std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places);
+    std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places, ReadAs::InSave);
     ASSERT_TRUE(found.has_value());
     try {
         found->allow(Chosen);
@@ -205,7 +222,7 @@ TEST_F(GameRendererTest, ProtectedFolderIsEditedInTheGamesCopies)
     files.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
     files.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";  // only the copy
     files.denied.insert(protectedGame);
-    auto found = GameRenderer::in(protectedGame, files, Store, Places);
+    auto found = GameRenderer::in(protectedGame, files, Store, Places, ReadAs::InSave);
     ASSERT_TRUE(found.has_value());
     found->allow(Chosen);
     EXPECT_EQ(files.files[protectedGame + "\\DDrawCompat.ini"], Shipped);

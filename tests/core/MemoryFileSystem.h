@@ -23,7 +23,6 @@ public:
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
     std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
-    std::map<std::string, std::string> productNames;  // of programs and libraries
     bool refuseSaves = false;          // every save fails, though not for access
     std::set<std::string> undeletable;  // as if held open by another program
     // Called before each save with the file's path; may throw to make it
@@ -96,6 +95,15 @@ public:
         return read(path);
     }
 
+    [[nodiscard]] FileContents readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most) override
+    {
+        readsInSave.push_back(path);
+        if (waiting) {
+            heldBriefly.erase(path);
+        }
+        return readPart(path, offset, most);
+    }
+
     void beginSave() override { waiting = true; }
     void stopWaiting() override { waiting = false; }
 
@@ -108,12 +116,6 @@ public:
             }
         }
         return names;
-    }
-
-    [[nodiscard]] std::string productNameOf(const std::string& path) const override
-    {
-        const auto found = productNames.find(path);
-        return found == productNames.end() ? std::string() : found->second;
     }
 
     [[nodiscard]] std::string fullPath(const std::string& path) const override

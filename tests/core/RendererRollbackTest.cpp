@@ -64,7 +64,7 @@ protected:
     };
     Thrown failedAllow()
     {
-        std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places);
+        std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
         EXPECT_TRUE(renderer.has_value());
         try {
             renderer->allow(Chosen);
@@ -124,7 +124,7 @@ TEST_F(RendererRollback, FileThatCannotBeReadWhenPuttingBackIsNamed)
         SetUp();
         if (made) {
             files.files.erase(folderFile);
-            files.productNames[game + "\\ddraw.dll"] = "DDrawCompat";
+            files.files[game + "\\ddraw.dll"] = standInLibrary();
         }
         saves.clear();
         countSaves();
@@ -145,7 +145,7 @@ TEST_F(RendererRollback, FileThatCannotBeReadWhenPuttingBackIsNamed)
 TEST_F(RendererRollback, FileMadeBySaveThatCannotBeRemovedIsNamed)
 {
     files.files.erase(folderFile);
-    files.productNames[game + "\\ddraw.dll"] = "DDrawCompat";
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
     files.undeletable.insert(folderFile);
     countSaves();
     failSaves(processFile, 1, SettingsError(cannotWriteMessage(processFile)));
@@ -176,7 +176,7 @@ TEST_F(RendererRollback, FileWrittenSinceByAnotherProgramIsLeftToIt)
 
 TEST_F(RendererRollback, ProcessFileGoneSinceTheCheckIsNotMadeAnew)
 {
-    std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places);
+    std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
     ASSERT_TRUE(renderer.has_value());
     // Deleted as its save begins: between the save's look at it and its edit.
     files.beforeSave = [&](const std::string& path) {

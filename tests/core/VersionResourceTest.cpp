@@ -10,6 +10,7 @@
 
 #include "MemoryFileSystem.h"
 #include "filesystem/PlatformFileSystem.h"
+#include "settings/ProductName.h"
 #include "settings/VersionResource.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 const std::string StandIn = RC_STAND_IN_LIBRARY;
 const std::string Library = "C:\\Games\\Tiberian Sun\\ddraw.dll";
 
-// Files in memory, read by the base file system's own productNameOf. A file
+// Files in memory, whose product names are read through readPart. A file
 // may be longer than the bytes held, as a sparse file is: zeros follow them.
 // Counts every byte that a read of a part returns.
 class LibraryFileSystem : public MemoryFileSystem {
@@ -44,10 +45,6 @@ public:
         return contents;
     }
 
-    [[nodiscard]] std::string productNameOf(const std::string& path) const override
-    {
-        return FileSystem::productNameOf(path);
-    }
 };
 
 std::string littleEndian(std::uint32_t value)
@@ -73,11 +70,12 @@ protected:
 
 TEST_F(StandInLibrary, NamesDDrawCompat)
 {
-    EXPECT_EQ(PlatformFileSystem().productNameOf(StandIn), "DDrawCompat");
+    PlatformFileSystem platform;
+    EXPECT_EQ(productNameOf(platform, StandIn, ReadAs::Now), "DDrawCompat");
     EXPECT_EQ(productNameInVersionResource(bytes), "DDrawCompat");
     LibraryFileSystem files;
     files.files[Library] = bytes;
-    EXPECT_EQ(files.productNameOf(Library), "DDrawCompat");
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), "DDrawCompat");
 }
 
 TEST_F(StandInLibrary, AnyStartOfItNamesItOrNothing)
@@ -92,11 +90,23 @@ TEST_F(StandInLibrary, FilesThatAreNoLibraryNameNothing)
 {
     LibraryFileSystem files;
     files.files[Library] = "MZ" + std::string(200, '\0');
-    EXPECT_EQ(files.productNameOf(Library), "");
-    EXPECT_EQ(files.productNameOf("C:\\Games\\Tiberian Sun\\none.dll"), "") << "a file that is not there";
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), "");
+    EXPECT_EQ(productNameOf(files, "C:\\Games\\Tiberian Sun\\none.dll", ReadAs::Now), "") << "a file that is not there";
+}
+
+// A library that cannot be read names nothing, but says so: a save must not
+// take it for one without a name. As a save reads, a hold is waited out.
+TEST_F(StandInLibrary, FileThatCannotBeReadIsToldFromOneThatNamesNothing)
+{
+    LibraryFileSystem files;
     files.files[Library] = bytes;
     files.unreadable.insert(Library);
-    EXPECT_EQ(files.productNameOf(Library), "") << "a file that cannot be read";
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), std::nullopt);
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::InSave), std::nullopt);
+    files.unreadable.clear();
+    files.heldBriefly.insert(Library);
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), std::nullopt);
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::InSave), "DDrawCompat");
 }
 
 // Headers that claim a resource section far larger than any version
@@ -118,7 +128,7 @@ TEST_F(StandInLibrary, ResourcesAreReadNoFurtherThanTheCap)
     LibraryFileSystem files;
     files.files[Library] = claimsMuch;
     files.lengths[Library] = section->offset + Claimed;
-    EXPECT_EQ(files.productNameOf(Library), "DDrawCompat");
+    EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), "DDrawCompat");
     EXPECT_LE(files.bytesRead, PeHeaderBytes + MostResourceBytes);
 }
 

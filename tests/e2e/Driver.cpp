@@ -127,32 +127,40 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
 
 namespace {
 
-// The standard user's token linked to this process's elevated one, as a
-// token a process can start with; it must be closed.
-HANDLE standardToken()
+// A token to start a program with `rights`: null where this process's own
+// has them, else the one linked to it (elevated or limited), as a token a
+// process can start with, which the caller closes. Older Wine starts every
+// program elevated, newer Wine with a limited token; either way the other
+// one is linked to it, as for an administrator on Windows.
+HANDLE tokenFor(Rights rights)
 {
     HANDLE own = nullptr;
+    TOKEN_ELEVATION elevation{};
     TOKEN_LINKED_TOKEN linked{};
     DWORD size = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) ||
+        !GetTokenInformation(own, TokenElevation, &elevation, sizeof elevation, &size)) {
+        throw std::runtime_error("cannot tell this process's rights");
+    }
     HANDLE primary = nullptr;
-    const bool made = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own) &&
-                      GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) &&
-                      DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
-                                       TokenPrimary, &primary);
+    const bool ownServes = (elevation.TokenIsElevated != 0) == (rights == Rights::Elevated);
+    const bool made = ownServes || (GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) &&
+                                    DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr,
+                                                     SecurityImpersonation, TokenPrimary, &primary));
     for (const HANDLE handle : {own, linked.LinkedToken}) {
         if (handle != nullptr) {
             CloseHandle(handle);
         }
     }
     if (!made) {
-        throw std::runtime_error("no standard user's token is linked to this process's");
+        throw std::runtime_error("no token with those rights is linked to this process's");
     }
     return primary;
 }
 
 }  // namespace
 
-Program::Program(const std::filesystem::path& folder, const std::wstring& environment, Rights rights)
+Program::Program(const std::filesystem::path& folder, const std::wstring& environment, std::optional<Rights> rights)
 {
     const std::filesystem::path program = std::filesystem::path(testProgramFolder()) / "ResolutionChanger.exe";
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
@@ -161,8 +169,7 @@ Program::Program(const std::filesystem::path& folder, const std::wstring& enviro
     std::wstring block = environment;
     wchar_t* const variables = block.empty() ? nullptr : block.data();
     bool started = false;
-    if (rights == Rights::Standard) {
-        const HANDLE token = standardToken();
+    if (const HANDLE token = rights ? tokenFor(*rights) : nullptr; token != nullptr) {
         started = CreateProcessAsUserW(token, nullptr, commandLine.data(), nullptr, nullptr, FALSE,
                                        CREATE_UNICODE_ENVIRONMENT, variables, folder.c_str(), &startup, &info_) != 0;
         CloseHandle(token);

@@ -27,10 +27,9 @@ struct MessageBoxSeen {
     std::string text;
 };
 
-// The rights a program starts with: this process's own (under Wine, an
-// administrator's, elevated), or a standard user's, as Windows starts a
-// program for an administrator who has not asked to run it elevated: the
-// limited token linked to this process's.
+// The rights a program starts with: an administrator's, elevated, as
+// "Run as administrator" gives them, or a standard user's, as Windows starts
+// a program for an administrator who has not asked for that.
 enum class Rights { Elevated, Standard };
 
 class Program {
@@ -38,8 +37,9 @@ public:
     // Starts the program with `folder` as its working folder, and with this
     // process's environment or, when given, `environment` (a block of
     // NUL-ended "NAME=value" texts, NUL-ended).
+    // Without `rights`, with this process's own.
     explicit Program(const std::filesystem::path& folder, const std::wstring& environment = {},
-                     Rights rights = Rights::Elevated);
+                     std::optional<Rights> rights = std::nullopt);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();  // ends the process if a test left it running

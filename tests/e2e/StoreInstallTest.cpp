@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EaAppEntry, testing::Values(REGSAM{KEY_WOW64_32K
                              return view.param == KEY_WOW64_32KEY ? "Bits32" : "Bits64Alone";
                          });
 
-// An elevated run ("Run as administrator"; under Wine, every program) does
+// An elevated run ("Run as administrator"; under older Wine, every program) does
 // not follow Steam's value in the user's registry nor its library list,
 // which a standard user can write: it finds the game through the EA app's
 // machine-wide entry. A standard user's run finds it in Steam's library.

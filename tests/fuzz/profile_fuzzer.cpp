@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,9 +122,20 @@ const VirtualStore Store{{"C:\\Program Files (x86)", "C:\\ProgramData"},
 // any process without files of its own, "game" and "solo".
 const std::array<std::vector<std::size_t>, 3> Chains{{{4, 0}, {4, 0, 1, 2}, {4, 0, 3}}};
 
+// The renderer's library, as the stand-in among the seeds: its version
+// resource names DDrawCompat. Read once; scripts/fuzz gives its path.
+const std::string& standInLibrary()
+{
+    static const std::string bytes = [] {
+        std::ifstream in(RC_STAND_IN_LIBRARY, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
 void layRendererFolder(MemoryFileSystem& files, std::string_view input)
 {
-    files.productNames[Game + "\\ddraw.dll"] = "DDrawCompat";
+    files.files[Game + "\\ddraw.dll"] = standInLibrary();
     for (std::size_t piece = 0; piece < RendererFiles.size() && !input.empty(); ++piece) {
         const std::size_t end =
             piece + 1 < RendererFiles.size() ? std::min(input.find('\0'), input.size()) : input.size();
@@ -293,8 +306,8 @@ void checkRendererSave(std::string_view input, const TResolution& size)
     MemoryFileSystem files;
     layRendererFolder(files, input);
     const Files before = files.files;
-    std::vector<std::string> toChange = GameRenderer::in(Game, files, Store, Places)->filesToChange(size);
-    GameRenderer::in(Game, files, Store, Places)->allow(size);
+    std::vector<std::string> toChange = GameRenderer::in(Game, files, Store, Places, ReadAs::Now)->filesToChange(size);
+    GameRenderer::in(Game, files, Store, Places, ReadAs::InSave)->allow(size);
     std::vector<std::string> changed;
     for (const auto& [path, bytes] : files.files) {
         const auto old = before.find(path);

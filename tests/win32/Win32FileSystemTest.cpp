@@ -15,7 +15,9 @@
 
 #include "filesystem/PlatformFileSystem.h"
 #include "filesystem/TempFolder.h"
+#include "settings/ProductName.h"
 #include "settings/SettingsError.h"
+#include "settings/VersionResource.h"
 #include "win32/AccessRules.h"
 #include "win32/Handle.h"
 #include "win32/WideText.h"
@@ -509,8 +511,8 @@ TEST(Win32FileSystem, ReadsALibrarysProductName)
     std::string library(self);
     library = library.substr(0, library.find_last_of('\\')) + "\\..\\renderer-library\\ddraw.dll";
     Win32FileSystem files;
-    EXPECT_EQ(files.productNameOf(library), "DDrawCompat");
-    EXPECT_EQ(files.productNameOf(self), "") << "a program without a version resource";
+    EXPECT_EQ(productNameOf(files, library, ReadAs::Now), "DDrawCompat");
+    EXPECT_EQ(productNameOf(files, self, ReadAs::Now), "") << "a program without a version resource";
     const std::string bytes = files.read(library).bytes;
     for (std::size_t size = 0; size < bytes.size(); size += 7) {
         const std::string name = productNameInVersionResource(std::string_view(bytes).substr(0, size));
@@ -538,8 +540,8 @@ TEST(Win32FileSystem, ReadsALibrarysProductName)
         size.QuadPart = LONGLONG{8} << 30U;
         ASSERT_TRUE(SetFilePointerEx(huge.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(huge.get()));
     }
-    EXPECT_EQ(files.productNameOf(folder.file("huge.dll")), "DDrawCompat");
-    EXPECT_EQ(files.productNameOf(folder.file("claims-much.dll")), "DDrawCompat");
+    EXPECT_EQ(productNameOf(files, folder.file("huge.dll"), ReadAs::Now), "DDrawCompat");
+    EXPECT_EQ(productNameOf(files, folder.file("claims-much.dll"), ReadAs::Now), "DDrawCompat");
 }
 
 TEST(Win32FileSystem, WildcardsInAPathMatchNothing)
