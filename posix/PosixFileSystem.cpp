@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "settings/SettingsError.h"
+#include "files/SettingsError.h"
 
 namespace {
 

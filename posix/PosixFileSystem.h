@@ -2,7 +2,7 @@
 // benchmarks of the settings code.
 #pragma once
 
-#include "settings/FileSystem.h"
+#include "files/FileSystem.h"
 
 class PosixFileSystem : public FileSystem {
 public:

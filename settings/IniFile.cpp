@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/SettingsError.h"
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
-#include "settings/SettingsError.h"
 
 std::int32_t TIniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {

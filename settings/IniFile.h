@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/FileSystem.h"
-#include "settings/GameFile.h"
+#include "files/FileSystem.h"
+#include "files/GameFile.h"
 
 struct IntegerEntry {
     std::string_view key;

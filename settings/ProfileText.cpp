@@ -1,6 +1,6 @@
 #include "settings/ProfileText.h"
 
-#include "settings/AsciiText.h"
+#include "files/AsciiText.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,10 +3,10 @@
 #include <optional>
 #include <utility>
 
-#include "settings/AsciiText.h"
-#include "settings/OutsidePaths.h"
-#include "settings/SettingsError.h"
-#include "settings/SteamLibrary.h"
+#include "files/AsciiText.h"
+#include "files/Paths.h"
+#include "stores/EaApp.h"
+#include "stores/SteamLibrary.h"
 
 std::string settingsPathFromInstallPath(const std::string& installPath)
 {
@@ -31,12 +31,6 @@ SettingsLocation candidate(std::string path, const FileSystem& files, const Virt
     return location;
 }
 
-std::string settingsFileIn(const std::string& folder)
-{
-    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    return folder + (separated ? "" : "\\") + SettingsFileName;
-}
-
 std::optional<SettingsLocation> inSteam(const Registry& registry, const FileSystem& files, const VirtualStore& store)
 {
     const std::optional<std::string> steamFolder = steam::steamFolder(registry);
@@ -44,7 +38,7 @@ std::optional<SettingsLocation> inSteam(const Registry& registry, const FileSyst
         return std::nullopt;
     }
     for (const std::string& library : steam::libraries(*steamFolder, files)) {
-        SettingsLocation location = candidate(settingsFileIn(steam::gameFolderIn(library, files)), files, store);
+        SettingsLocation location = candidate(paths::joined(steam::gameFolderIn(library, files), SettingsFileName), files, store);
         if (location.exists) {
             return location;
         }
@@ -56,14 +50,8 @@ std::optional<SettingsLocation> inEaAppFolder(const Registry& registry, const Fi
                                               const VirtualStore& store)
 {
     for (const MachineView view : {MachineView::Bits32, MachineView::Bits64}) {
-        std::optional<std::string> folder;
-        try {
-            folder = registry.readMachineString(EaGameKey, EaFolderName, view);
-        } catch (const SettingsError&) {
-            continue;  // not a text: no folder
-        }
-        if (folder && outside::isDrivePath(*folder)) {
-            SettingsLocation location = candidate(settingsFileIn(*folder), files, store);
+        if (const std::optional<std::string> folder = ea::gameFolder(registry, view)) {
+            SettingsLocation location = candidate(paths::joined(*folder, SettingsFileName), files, store);
             if (location.exists) {
                 return location;
             }

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/FileSystem.h"
-#include "settings/Registry.h"
-#include "settings/VirtualStore.h"
+#include "files/FileSystem.h"
+#include "files/Registry.h"
+#include "files/VirtualStore.h"
 
 inline constexpr std::array<const char*, 3> LocationTexts{
     "SUN.INI",                         // the settings file's name
@@ -19,12 +19,6 @@ inline constexpr std::array<const char*, 3> LocationTexts{
 inline constexpr const char* SettingsFileName = LocationTexts[0];
 inline constexpr const char* GameRegKey = LocationTexts[1];
 inline constexpr const char* InstallPathName = LocationTexts[2];
-
-// The EA app's (and Origin's) entry for the game under HKEY_LOCAL_MACHINE:
-// the game's folder. Their installers write it to the 32-bit view, others
-// to the 64-bit one.
-inline constexpr const char* EaGameKey = "SOFTWARE\\EA Games\\Command and Conquer Tiberian Sun";
-inline constexpr const char* EaFolderName = "Install Dir";
 
 struct SettingsLocation {
     std::string SettingsPath;
@@ -49,7 +43,8 @@ using ElevationCheck = bool (*)();
 //    unless `elevated` says so: a standard user can write Steam's value in
 //    the user's registry and its library list, and a program with an
 //    administrator's rights must not be steered by them;
-// 4. the folder of the EA app's entry, in the 32-bit view, then the 64-bit.
+// 4. the folder of the EA app's entry (see EaApp.h), in the 32-bit view,
+//    then the 64-bit one.
 // The last two are looked at only when the first two fail, so that start-up
 // asks nothing more of the system where it finds the file as it always has.
 // Steam's and the EA app's values and files are another program's: one that

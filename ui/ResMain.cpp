@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "settings/CnCNetClient.h"
+#include "files/SettingsError.h"
 #include "settings/Resolutions.h"
-#include "settings/SettingsError.h"
 #include "settings/SettingsLocation.h"
+#include "stores/CnCNetClient.h"
 #include "ui/ResMainLayout.h"
 #include "win32/Application.h"
 #include "win32/Elevation.h"
@@ -87,7 +87,7 @@ void TForm1::FormShow()
         return;
     }
     // A launcher that sets the size itself: the window says so.
-    if (holdsCnCNetClient(folderOf(files_.fullPath(IniFile->originalPath())), files_)) {
+    if (holdsCnCNetClient(paths::folderOf(files_.fullPath(IniFile->originalPath())), files_)) {
         showClientNote();
     }
     CurrentWidth = IniFile->readInteger("Video", "ScreenWidth", DefaultResolution.Width);
@@ -142,7 +142,7 @@ std::string TForm1::saveTargetText()
     } else {
         text = "Writes " + target;
     }
-    if (const std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
+    if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
         const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
         if (!changed.empty()) {
             text += "\r\nand lets the game's renderer use that size:";
@@ -166,8 +166,9 @@ std::size_t TForm1::checkedRow()
 std::optional<GameRenderer> TForm1::gameRendererOf(const TIniFile& file, ReadAs readAs)
 {
     // The folder of the game's own file, wherever the game keeps its copy.
-    const std::string folder = folderOf(files_.fullPath(file.originalPath()));
-    return GameRenderer::in(folder, files_, systemVirtualStore(), systemRendererPlaces(), readAs);
+    const std::string folder = paths::folderOf(files_.fullPath(file.originalPath()));
+    return GameRenderer::in(folder, files_, systemVirtualStore(),
+                            rendererPlacesIn(machineDataFolder(), userDataFolder()), readAs);
 }
 
 void TForm1::OKButtonClick()

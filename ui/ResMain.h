@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "settings/GameRenderer.h"
+#include "renderer/GameRenderer.h"
 #include "settings/IniFile.h"
 #include "win32/Controls.h"
 #include "win32/Pause.h"

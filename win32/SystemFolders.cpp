@@ -39,11 +39,6 @@ VirtualStore systemVirtualStore()
     return store;
 }
 
-RendererPlaces systemRendererPlaces()
-{
-    const auto place = [](const wchar_t* variable) {
-        const std::string folder = environment(variable);
-        return folder.empty() ? std::string() : folder + "\\DDrawCompat\\DDrawCompat.ini";
-    };
-    return {place(L"ProgramData"), place(L"LOCALAPPDATA")};
-}
+std::string machineDataFolder() { return environment(L"ProgramData"); }
+
+std::string userDataFolder() { return environment(L"LOCALAPPDATA"); }

@@ -1,14 +1,17 @@
-// Where this Windows keeps the folders that UAC file virtualization covers.
+// Folders that this Windows names to every process: those that UAC file
+// virtualization covers, and where programs keep their data.
 #pragma once
 
-#include "settings/GameRenderer.h"
-#include "settings/VirtualStore.h"
+#include <string>
+
+#include "files/VirtualStore.h"
 
 // Program Files (both of them), the Windows folder and ProgramData, and this
 // user's %LOCALAPPDATA%\VirtualStore, as the system names them to every
 // process. A folder the system does not name is left out.
 VirtualStore systemVirtualStore();
 
-// The renderer's files of the machine (%PROGRAMDATA%) and of this user
-// (%LOCALAPPDATA%).
-RendererPlaces systemRendererPlaces();
+// Where programs keep the machine's data (%PROGRAMDATA%) and this user's
+// (%LOCALAPPDATA%); empty where the system names none.
+std::string machineDataFolder();
+std::string userDataFolder();

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/Utf16.h"
+#include "files/Utf16.h"
 
 inline std::wstring wide(std::string_view text)
 {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "settings/SettingsError.h"
+#include "files/SettingsError.h"
 #include "win32/AccessRules.h"
 #include "win32/Handle.h"
 #include "win32/WideText.h"

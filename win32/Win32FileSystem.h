@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "settings/FileSystem.h"
+#include "files/FileSystem.h"
 
 class Win32FileSystem : public FileSystem {
 public:

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "settings/SettingsError.h"
+#include "files/SettingsError.h"
 #include "win32/WideText.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading the game's and its stores' registry entries through the Windows API.
 #pragma once
 
-#include "settings/Registry.h"
+#include "files/Registry.h"
 
 class Win32Registry : public Registry {
 public:

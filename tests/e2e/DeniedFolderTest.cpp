@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <userenv.h>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

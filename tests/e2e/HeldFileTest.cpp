@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 #include "win32/Handle.h"
 
 namespace {

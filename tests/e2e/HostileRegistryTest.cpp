@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
 #include "settings/Resolutions.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 #include "win32/Handle.h"
 
 namespace {

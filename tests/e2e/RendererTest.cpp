@@ -6,7 +6,7 @@
 #include <map>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

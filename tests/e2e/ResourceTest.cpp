@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 #include "version.h"
 
 namespace {

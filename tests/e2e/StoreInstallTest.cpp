@@ -11,7 +11,7 @@
 #include <map>
 
 #include "Driver.h"
-#include "filesystem/TempFolder.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -29,15 +29,15 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/GameRenderer.h"
-#include "settings/KeyValues.h"
-#include "settings/OutsidePaths.h"
+#include "renderer/GameRenderer.h"
+#include "renderer/RendererList.h"
+#include "renderer/VersionResource.h"
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
-#include "settings/RendererList.h"
-#include "settings/SteamLibrary.h"
-#include "settings/VersionResource.h"
-#include "tests/core/MemoryFileSystem.h"
+#include "stores/KeyValues.h"
+#include "stores/OutsidePaths.h"
+#include "stores/SteamLibrary.h"
+#include "tests/files/MemoryFileSystem.h"
 
 namespace {
 

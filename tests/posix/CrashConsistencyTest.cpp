@@ -11,10 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "filesystem/TempFolder.h"
+#include "files/SettingsError.h"
 #include "posix/PosixFileSystem.h"
 #include "settings/IniFile.h"
-#include "settings/SettingsError.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "filesystem/TempFolder.h"
 #include "posix/PosixFileSystem.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
-#include "filesystem/TempFolder.h"
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
+#include "tests/files/TempFolder.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "filesystem/PlatformFileSystem.h"
-#include "filesystem/TempFolder.h"
-#include "settings/ProductName.h"
-#include "settings/SettingsError.h"
-#include "settings/VersionResource.h"
+#include "files/SettingsError.h"
+#include "renderer/ProductName.h"
+#include "renderer/VersionResource.h"
+#include "tests/files/PlatformFileSystem.h"
+#include "tests/files/TempFolder.h"
 #include "win32/AccessRules.h"
 #include "win32/Handle.h"
 #include "win32/WideText.h"

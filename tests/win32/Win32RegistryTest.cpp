@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "settings/SettingsError.h"
+#include "files/SettingsError.h"
 #include "win32/Win32Registry.h"
 
 namespace {

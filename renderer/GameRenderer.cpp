@@ -1,0 +1,225 @@
+#include "renderer/GameRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "files/AsciiText.h"
+#include "files/Paths.h"
+#include "files/SettingsError.h"
+
+namespace {
+
+// The renderer's own config files in a game's folder, by their lower-cased
+// names: DDrawCompat.ini, and DDrawCompat-NAME.ini and
+// DDrawCompatOverlay-NAME.ini for the process NAME.
+bool isRendererFile(const std::string& lower)
+{
+    const auto named = [&lower](std::string_view prefix) {
+        return lower.size() > prefix.size() + 4 && lower.starts_with(prefix) && lower.ends_with(".ini");
+    };
+    return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
+}
+
+}  // namespace
+
+RendererPlaces rendererPlacesIn(const std::string& machineData, const std::string& userData)
+{
+    const auto place = [](const std::string& folder) {
+        return folder.empty() ? std::string() : paths::joined(folder, "DDrawCompat\\DDrawCompat.ini");
+    };
+    return {place(machineData), place(userData)};
+}
+
+std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, FileSystem& files,
+                                             const VirtualStore& store, const RendererPlaces& places, ReadAs readAs)
+{
+    // The names as the game sees the folder: its own files and the game's
+    // copies, merged.
+    std::vector<std::string> names = files.fileNamesIn(gameFolder);
+    if (const std::optional<std::string> copy = virtualStoreCopyOf(paths::joined(gameFolder, "x"), store)) {
+        const std::vector<std::string> copies = files.fileNamesIn(paths::folderOf(*copy));
+        names.insert(names.end(), copies.begin(), copies.end());
+    }
+    std::vector<RendererFile> folderFiles;
+    const auto add = [&](const std::string& name, std::string lower) {
+        const std::string path = paths::joined(gameFolder, name);
+        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), std::move(lower),
+                               folderFiles.empty(), {}, {}, {}});
+    };
+    const auto known = [&folderFiles](const std::string& lower) {
+        return std::any_of(folderFiles.begin(), folderFiles.end(),
+                           [&lower](const RendererFile& file) { return file.name == lower; });
+    };
+    // The folder's DDrawCompat.ini first, there or not, as it is spelled.
+    const std::string folderFileName = "ddrawcompat.ini";
+    const auto spelled = std::find_if(names.begin(), names.end(),
+                                      [&](const std::string& name) { return ascii::lowered(name) == folderFileName; });
+    add(spelled != names.end() ? *spelled : "DDrawCompat.ini", folderFileName);
+    for (const std::string& name : names) {
+        if (std::string lower = ascii::lowered(name); isRendererFile(lower) && !known(lower)) {
+            add(name, std::move(lower));
+        }
+    }
+    const bool hasOwnFile = folderFiles.size() > 1 || files.isFile(folderFiles[0].place.path());
+    if (!hasOwnFile) {
+        const std::string library = paths::joined(gameFolder, "ddraw.dll");
+        const std::optional<std::string> product = productNameOf(files, library, readAs);
+        if (!product && readAs == ReadAs::InSave) {
+            throw UnreadableFile(library);
+        }
+        if (!product || !product->starts_with("DDrawCompat")) {
+            return std::nullopt;
+        }
+    }
+    // The game reads the machine's file through its own copy, if it has one.
+    return GameRenderer(files, std::move(folderFiles),
+                        GameFile(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files),
+                        GameFile(places.userFile, std::nullopt, files));
+}
+
+void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
+{
+    const auto readOne = [readAs](const GameFile& file) {
+        if (readAs == ReadAs::Now) {
+            return file.read();
+        }
+        FileContents contents = file.readInSave();
+        if (contents.status == FileContents::Status::Unreadable) {
+            throw UnreadableFile(file.path());
+        }
+        return contents;
+    };
+    // What a process has before the folder's files: the machine's file,
+    // then the user's.
+    const std::array<FileContents, 2> outside{readOne(machineFile_), readOne(userFile_)};
+    const std::array<std::string_view, 2> outsideTexts{outside[0].bytes, outside[1].bytes};
+    for (RendererFile& file : folderFiles_) {
+        file.read = readOne(file.place);
+    }
+    // Before the folder's own file, the outside ones; before a process's
+    // file, the folder's; before an overlay's file, the process's file of
+    // the same name, or the folder's where there is none.
+    folderFiles_[0].before = renderer::allowedBy(outsideTexts);
+    const std::string_view folderText = folderFiles_[0].read.bytes;
+    const renderer::BothReadings afterFolder = renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before);
+    constexpr std::string_view overlay = "ddrawcompatoverlay-";
+    for (RendererFile& file : std::span(folderFiles_).subspan(1)) {
+        const std::string processName =
+            file.name.starts_with(overlay) ? "ddrawcompat-" + file.name.substr(overlay.size()) : "";
+        const auto process = std::find_if(folderFiles_.begin(), folderFiles_.end(),
+                                          [&](const RendererFile& other) { return other.name == processName; });
+        if (process == folderFiles_.end()) {
+            file.before = afterFolder;
+        } else {
+            const std::string_view processText = process->read.bytes;
+            file.before = renderer::allowedBy(std::span(&processText, 1), afterFolder);
+        }
+    }
+    for (RendererFile& file : folderFiles_) {
+        file.edited = file.read.status == FileContents::Status::Unreadable ? std::nullopt
+                                                                           : bytesAllowing(file, file.read, size);
+    }
+}
+
+std::optional<std::string> GameRenderer::bytesAllowing(const RendererFile& file, const FileContents& now,
+                                                       const TResolution& size)
+{
+    if (now.status == FileContents::Status::Unreadable) {
+        throw SettingsError(cannotWriteMessage(file.place.path()));
+    }
+    // A process's own file without a list leaves its process to the
+    // folder's file.
+    if (!file.foldersOwn && !renderer::setsList(now.bytes)) {
+        return std::nullopt;
+    }
+    return renderer::withSizeAllowed(now.bytes, file.before, size);
+}
+
+std::vector<std::string> GameRenderer::filesToChange(const TResolution& size)
+{
+    readFor(size, ReadAs::Now);
+    std::vector<std::string> paths;
+    for (const RendererFile& file : folderFiles_) {
+        if (file.changes()) {
+            paths.push_back(file.place.path());
+        }
+    }
+    return paths;
+}
+
+void GameRenderer::allow(const TResolution& size)
+{
+    readFor(size, ReadAs::InSave);
+    std::vector<Done> done;
+    try {
+        for (const RendererFile& file : folderFiles_) {
+            if (!file.changes()) {
+                continue;  // lists the size already: not written at all, read-only or not
+            }
+            std::string before;
+            std::string after;
+            // Made from what the file holds at the moment of the save: a
+            // process file that has gone meanwhile needs nothing, and is
+            // not made anew.
+            const std::optional<GameFile::Saved> saved = file.place.edit([&](const FileContents& now) {
+                std::optional<std::string> bytes = bytesAllowing(file, now, size);
+                if (bytes) {
+                    before = now.bytes;
+                    after = *bytes;
+                }
+                return bytes;
+            });
+            if (saved) {
+                done.push_back({*saved, std::move(before), std::move(after)});
+            }
+        }
+    } catch (const TemporaryFileLeft& failure) {
+        undo(done, failure, failure.temporaries());
+    } catch (const SettingsError& failure) {
+        undo(done, failure, {});
+    }
+}
+
+void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
+                        std::vector<std::string> temporaries)
+{
+    // Each file saved before as it was, unless another program has written
+    // it since (or removed it). At once: a hold that made the save fail is
+    // not waited out a second time. A file that cannot even be read now is
+    // one that could not be put back.
+    files_->stopWaiting();
+    std::vector<std::string> notRestored;
+    for (auto step = done.rbegin(); step != done.rend(); ++step) {
+        try {
+            if (step->saved.created) {
+                const FileContents now = files_->read(step->saved.path);
+                if (now.status == FileContents::Status::Unreadable ||
+                    (now.status == FileContents::Status::Read && now.bytes == step->after &&
+                     !files_->remove(step->saved.path))) {
+                    notRestored.push_back(step->saved.path);
+                }
+            } else {
+                files_->edit(step->saved.path, [&](const FileContents& now) -> std::optional<std::string> {
+                    if (now.status == FileContents::Status::Unreadable) {
+                        throw SettingsError(cannotWriteMessage(step->saved.path));
+                    }
+                    if (now.status == FileContents::Status::Read && now.bytes == step->after) {
+                        return step->before;
+                    }
+                    return std::nullopt;
+                });
+            }
+        } catch (const TemporaryFileLeft& left) {
+            notRestored.push_back(step->saved.path);
+            temporaries.push_back(left.temporary());
+        } catch (const SettingsError&) {
+            notRestored.push_back(step->saved.path);
+        }
+    }
+    if (notRestored.empty() && temporaries.empty()) {
+        throw SettingsError(failure.what());
+    }
+    throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries));
+}

@@ -1,0 +1,233 @@
+// Which of the renderer's files a save changes, and how, in a game folder
+// held in memory; the files' own bytes are RendererListTest's.
+#include <gtest/gtest.h>
+
+#include "files/SettingsError.h"
+#include "renderer/GameRenderer.h"
+#include "tests/files/MemoryFileSystem.h"
+#include "tests/renderer/RendererMachine.h"
+
+namespace {
+
+constexpr TResolution Chosen{1280, 1024};
+const std::string Shipped = "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600   # as shipped\r\n";
+const std::string ShippedWithChosen =
+    "[DDrawCompat]\r\nSupportedResolutions = 640x480, 800x600, 1280x1024   # as shipped\r\n";
+const std::string AddedLine = "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1280x1024\r\n";
+
+class GameRendererTest : public testing::Test {
+protected:
+    MemoryFileSystem files;
+    const std::string game = "C:\\Games\\TS";
+
+    void SetUp() override { files.files[game + "\\SUN.INI"] = "[Video]\r\n"; }
+    std::string& file(const std::string& name) { return files.files[game + "\\" + name]; }
+    std::optional<GameRenderer> renderer() { return GameRenderer::in(game, files, Store, Places, ReadAs::InSave); }
+};
+
+TEST_F(GameRendererTest, FolderWithoutTheRendererIsLeftAlone)
+{
+    files.files[game + "\\ddraw.dll"] = "another renderer";
+    // Named for no process: not files the renderer reads.
+    file("DDrawCompat-.ini") = "SupportedResolutions = 640x480\n";
+    file("DDrawCompatOverlay-.ini") = "SupportedResolutions = 640x480\n";
+    EXPECT_FALSE(renderer().has_value());
+}
+
+TEST_F(GameRendererTest, SteamReleasesFileGetsTheSize)
+{
+    file("DDrawCompat.ini") = Shipped;
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat.ini"});
+    found->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), ShippedWithChosen);
+    EXPECT_EQ(files.saves, 1);
+    // A size listed already: no file is written.
+    found->allow({800, 600});
+    EXPECT_TRUE(found->filesToChange({800, 600}).empty());
+    EXPECT_EQ(files.saves, 1);
+}
+
+TEST_F(GameRendererTest, EveryFileThatSetsAListGetsTheSize)
+{
+    file("ddrawcompat.ini") = "CpuAffinity = 1\r\n";  // sets no list: the user's applies
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
+    file("DDrawCompatOverlay-game.ini") = "SupportedResolutions = default\n";
+    file("DDrawCompat-other.ini") = "CpuAffinity = 2\n";  // takes the folder's
+    files.files[Places.userFile] = "SupportedResolutions = 1600x1200\r\n";
+    files.files[Places.machineFile] = "SupportedResolutions = 1280x1024\r\n";  // the user's wins
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("ddrawcompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 1600x1200, 1280x1024\r\n");
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
+              "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompat-other.ini"), "CpuAffinity = 2\n");
+    EXPECT_EQ(files.files[Places.userFile], "SupportedResolutions = 1600x1200\r\n");
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini")) << "a second folder file was made";
+}
+
+// Under 0.5 the process file's line is void and the game gets the folder's
+// list; under 0.6 it applies: each reading must find the size.
+TEST_F(GameRendererTest, ProcessFileThatTheReadingsTakeApartGetsALineOfItsOwn)
+{
+    file("DDrawCompat.ini") = "SupportedResolutions = 640x480, 800x600\r\n";
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 1024x768,\r\n";
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filesToChange(Chosen),
+              (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
+    found->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n");
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 1024x768,\r\n"
+                                            "SupportedResolutions = 640x480, 800x600, 1024x768, 1280x1024\r\n");
+}
+
+// An overlay's file comes after its process's file, or after the folder's
+// where the process has none; each gets what came before it in that order.
+TEST_F(GameRendererTest, OverlayFileGetsWhatItsProcessHadBeforeIt)
+{
+    file("DDrawCompat.ini") = "SupportedResolutions = 640x480\n";
+    file("DDrawCompat-Game.ini") = "SupportedResolutions = 800x600\n";
+    file("DDrawCompatOverlay-game.ini") = "SupportedResolutions = none\n";
+    file("DDrawCompatOverlay-solo.ini") = "SupportedResolutions = none\n";
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat-Game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
+              "SupportedResolutions = none\nSupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_EQ(file("DDrawCompatOverlay-solo.ini"),
+              "SupportedResolutions = none\nSupportedResolutions = 640x480, 1280x1024\n");
+}
+
+// The user's list is void under 0.5, which keeps the default, and gives
+// 1600x1200 under 0.6.
+TEST_F(GameRendererTest, FoldersFileWithoutAListGetsWhatEitherReadingHad)
+{
+    files.files[Places.userFile] = "SupportedResolutions = 1600x1200, none\r\n";
+    file("DDrawCompat.ini") = "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n";  // its name unknown
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n"
+                                       "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1600x1200, "
+                                       "1280x1024\r\n");
+}
+
+// Where the library alone tells whether the folder holds the renderer, a
+// save that cannot read it stops: going on would give SUN.INI a size the
+// renderer refuses. A hold that ends within the save's wait is waited out.
+TEST_F(GameRendererTest, LibraryThatCannotBeReadStopsTheSave)
+{
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
+    files.unreadable.insert(game + "\\ddraw.dll");
+    EXPECT_FALSE(GameRenderer::in(game, files, Store, Places, ReadAs::Now).has_value()) << "the tip names nothing";
+    try {
+        (void)GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
+        FAIL() << "went on as if the folder had no renderer";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), game + "\\ddraw.dll");
+    }
+    files.unreadable.clear();
+    files.heldBriefly.insert(game + "\\ddraw.dll");
+    EXPECT_TRUE(GameRenderer::in(game, files, Store, Places, ReadAs::InSave).has_value());
+}
+
+TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
+{
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), AddedLine);
+    // Where the user's list has the size, a process gets it without a line.
+    files.files.erase(game + "\\DDrawCompat.ini");
+    files.files[Places.userFile] = "SupportedResolutions = 1280x1024";
+    renderer()->allow(Chosen);
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
+}
+
+TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
+{
+    file("DDrawCompat.ini") = Shipped;
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
+    files.unreadable.insert(game + "\\DDrawCompat-game.ini");
+    EXPECT_THROW(renderer()->allow(Chosen), SettingsError);
+    EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
+}
+
+// The user's list, held by another program as the save begins: once the
+// hold is waited out, the folder's new line keeps all the user's sizes.
+TEST_F(GameRendererTest, FileHeldWhenTheSaveBeginsIsWaitedForAndItsListKept)
+{
+    files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
+    file("DDrawCompat.ini") = "CpuAffinity = 1\r\n";  // sets no list: the user's applies
+    files.heldBriefly.insert(Places.userFile);
+    renderer()->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 640x480, 1600x1200, 1280x1024\r\n");
+}
+
+// A file that decides what the save writes and still cannot be read stops
+// the save before it writes anything: taken for an empty file, it would
+// cost the game sizes it had. The game lies under Program Files, where it
+// reads its own copies of files that have them.
+struct UnreadableCase {
+    const char* name;
+    std::string path;
+    bool machineCopy = false;  // the game has a copy of the machine's file
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string ProtectedGame = "C:\\Program Files (x86)\\TS";
+const std::string Copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore";
+
+class UnreadableWhenTheSaveBegins : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableWhenTheSaveBegins, StopsTheSaveBeforeAnythingIsWritten)
+{
+    MemoryFileSystem files;
+    files.files[Places.machineFile] = "SupportedResolutions = 800x600\r\n";
+    if (GetParam().machineCopy) {
+        files.files[Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini"] = "SupportedResolutions = 1024x768\r\n";
+    }
+    files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
+    files.files[ProtectedGame + "\\DDrawCompat.ini"] = "CpuAffinity = 1\r\n";
+    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"] = "CpuAffinity = 2\r\n";
+    files.files[ProtectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";
+    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"] = "SupportedResolutions = none\n";
+    files.unreadable.insert(GetParam().path);
+    const auto before = files.files;
+    std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places, ReadAs::InSave);
+    ASSERT_TRUE(found.has_value());
+    try {
+        found->allow(Chosen);
+        FAIL() << "saved with a file it could not read";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), GetParam().path);
+    }
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_EQ(files.files, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPlaceOfAChain, UnreadableWhenTheSaveBegins,
+    testing::Values(UnreadableCase{"machine", Places.machineFile},
+                    UnreadableCase{"machine_copy", Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini", true},
+                    UnreadableCase{"user", Places.userFile},
+                    UnreadableCase{"folder_copy", Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"},
+                    UnreadableCase{"process", ProtectedGame + "\\DDrawCompat-game.ini"},
+                    UnreadableCase{"overlay_copy", Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"}),
+    [](const testing::TestParamInfo<UnreadableCase>& c) { return c.param.name; });
+
+TEST_F(GameRendererTest, ProtectedFolderIsEditedInTheGamesCopies)
+{
+    const std::string protectedGame = "C:\\Program Files (x86)\\TS";
+    const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
+    files.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+    files.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";  // only the copy
+    files.denied.insert(protectedGame);
+    auto found = GameRenderer::in(protectedGame, files, Store, Places, ReadAs::InSave);
+    ASSERT_TRUE(found.has_value());
+    found->allow(Chosen);
+    EXPECT_EQ(files.files[protectedGame + "\\DDrawCompat.ini"], Shipped);
+    EXPECT_EQ(files.files[copies + "\\DDrawCompat.ini"], ShippedWithChosen);
+    EXPECT_EQ(files.files[copies + "\\DDrawCompat-game.ini"], "SupportedResolutions = 800x600, 1280x1024\n");
+}
+
+}  // namespace
