@@ -346,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoreLocate, testing::Values(
               {{SteamList, numberedLibraries(100)}, {"D:\\64" + std::string(DefaultGameInLib), ""}}, std::nullopt},
     StoreCase{"ea_app", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, EaGame},
     StoreCase{"ea_app_final_separator", {{EaValue, "E:\\EA Games\\Tiberian Sun\\"}}, {{EaGame, ""}}, EaGame},
+    StoreCase{"ea_app_forward_slashes", {{EaValue, "E:/EA Games/Tiberian Sun/"}}, {{EaGame, ""}}, EaGame},
     StoreCase{"ea_app_not_a_drive_path", {{EaValue, "Tiberian Sun"}}, {{"Tiberian Sun\\SUN.INI", ""}}, std::nullopt},
     StoreCase{"ea_app_value_not_text", {{EaValue, "E:\\EA Games\\Tiberian Sun"}}, {{EaGame, ""}}, std::nullopt,
               std::nullopt, {EaValue}},
