@@ -1,5 +1,5 @@
-// The entry: bring up the application, create the window (which finds and
-// opens the game's settings file), run until the window closes.
+// The entry: bring up the application, create the window (which finds the
+// game's settings file), run until the window closes.
 #include <windows.h>
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// What the settings code needs of the file system. Each platform supplies
+// What the program needs of the file system. Each platform supplies
 // one; tests can supply their own.
 #pragma once
 
@@ -29,6 +29,10 @@ struct FileStamp {
     std::int64_t written = 0;
     bool operator==(const FileStamp&) const = default;
 };
+
+// How a file is read: at once, or as a save reads it, waiting out another
+// program's hold on it (see FileSystem::readInSave).
+enum class ReadAs { Now, InSave };
 
 // A file's new bytes, made from what it holds now; nullopt to leave the file
 // as it is, unwritten. Throws SettingsError to give the save up, leaving the

@@ -1,4 +1,4 @@
-// The one kind of error the game-settings code raises; its message is what
+// The one kind of error the program's own code raises; its message is what
 // the player is shown.
 #pragma once
 

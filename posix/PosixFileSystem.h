@@ -1,5 +1,5 @@
 // The file system on Linux and other POSIX systems, for the native tests and
-// benchmarks of the settings code.
+// benchmarks of the core.
 #pragma once
 
 #include "files/FileSystem.h"

@@ -47,10 +47,10 @@ public:
 
     // Lets every process of the game's folder, as this account runs it, use
     // `size` under each of the renderer's readings (see RendererList.h), and
-    // every size it could use when the save began: sizes are only added. Each of the folder's files whose list lacks it gets the
-    // size; the folder's DDrawCompat.ini, where it sets no list of its own,
-    // gets one line with the list that a process would get elsewhere and
-    // the size.
+    // every size it could use when the save began: sizes are only added.
+    // Each of the folder's files whose list lacks it gets the size; the
+    // folder's DDrawCompat.ini, where it sets no list of its own, gets one
+    // line with the list that a process would get elsewhere and the size.
     //
     // First every file whose bytes decide what is written (the machine's and
     // the user's, and the folder's, through the game's copies where it has

@@ -8,10 +8,6 @@
 
 #include "files/FileSystem.h"
 
-// How the file is read: at once, or as a save reads it, waiting out another
-// program's hold on it (see FileSystem::readInSave).
-enum class ReadAs { Now, InSave };
-
 // The product name; empty when the file names none, or is not there, or is
 // no program or library. nullopt when it is there and cannot be read.
 std::optional<std::string> productNameOf(FileSystem& files, const std::string& path, ReadAs readAs);

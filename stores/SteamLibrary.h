@@ -29,7 +29,9 @@ inline constexpr const char* DefaultGameFolder = "Command & Conquer Tiberian Sun
 // not one of them, and is not read.
 inline constexpr std::size_t MostFileBytes = std::size_t{1} << 20U;
 
-// The libraries the list names, in its order, as written. It has two forms:
+// Every library the list names, in its order, as written, however many:
+// what the list says (for tests and the fuzzer). The program asks
+// libraries(), which looks at no more than MostLibraries. It has two forms:
 //     "libraryfolders" { "0" { "path" "C:\\Steam" "apps" {...} } "1" {...} }
 // and, before 2021, "1" "D:\\SteamLibrary" beside other keys. Only drive
 // paths count; none for a file that is not such a list.

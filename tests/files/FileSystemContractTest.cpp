@@ -1,4 +1,4 @@
-// What every platform's file system must do for the settings code, checked on
+// What every platform's file system must do for the program, checked on
 // the real disk (and under Wine, through the real Windows calls).
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// A file system held in memory, for driving the settings code without disk.
+// A file system held in memory, for driving the core without disk.
 #pragma once
 
 #include <functional>

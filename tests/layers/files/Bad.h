@@ -1,4 +1,4 @@
-// The lowest layer including one above it: scripts/check-layers names line 4.
+// The lowest layer including one above it: named at line 4.
 #pragma once
 
 #include "settings/IniFile.h"
