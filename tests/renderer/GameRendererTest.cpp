@@ -151,6 +151,19 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
     EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
 }
 
+// What the tip names: a file that cannot be read now may need the size, so
+// it is named with those that do.
+TEST_F(GameRendererTest, FileThatCannotBeReadNowIsNamedAmongThoseToChange)
+{
+    file("DDrawCompat.ini") = "SupportedResolutions = 1280x1024\r\n";
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 1280x1024\r\n";
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->filesToChange(Chosen).empty()) << "both list the size";
+    files.unreadable.insert(game + "\\DDrawCompat-game.ini");
+    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+}
+
 // The user's list, held by another program as the save begins: once the
 // hold is waited out, the folder's new line keeps all the user's sizes.
 TEST_F(GameRendererTest, FileHeldWhenTheSaveBeginsIsWaitedForAndItsListKept)
