@@ -91,13 +91,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SteamLibraryList, testing::Values(
     ListCase{"byte_order_mark_crlf_and_comments",
              "\xEF\xBB\xBF// written by Steam\r\n\"libraryfolders\"\r\n{ // the list\r\n\t\"1\"\t\"D:\\\\L\"\r\n}\r\n",
              {"D:\\L"}},
+    // The mark alone, right before the list's name.
+    ListCase{"byte_order_mark_then_the_list", "\xEF\xBB\xBF\"libraryfolders\" { \"1\" \"D:\\\\L\" }", {"D:\\L"}},
     ListCase{"bare_words", "libraryfolders { 1 { path D:\\L } 2 E:/M }", {"D:\\L", "E:/M"}},
     ListCase{"key_in_any_letter_case", R"("LIBRARYFOLDERS" { "1" { "PATH" "D:\\L" } })", {"D:\\L"}},
     ListCase{"only_drive_paths",
              R"("libraryfolders" { "1" "SteamLibrary" "2" "\\\\server\\share" "3" "D:" "4" "D:Games"
                                   "5" "\\\\?\\D:\\L" "6" "" "7" "1:\\L" "8" "D:\\ok" "9" "D:/ok" })",
              {"D:\\ok", "D:/ok"}},
-    ListCase{"control_characters", "\"libraryfolders\" { \"1\" \"D:\\\\a\x01\" \"2\" \"D:\\\\b\\n\" }"s, {}},
+    ListCase{"control_characters",
+             "\"libraryfolders\" { \"1\" \"D:\\\\a\x01\" \"2\" \"D:\\\\b\\n\" \"3\" \"D:\\\\c\x1F\" }"s, {}},
     ListCase{"nul_in_a_path", "\"libraryfolders\" { \"1\" \"D:\\\\a\0b\" \"2\" \"E:\\\\c\" }"s, {"E:\\c"}},
     ListCase{"keys_that_are_not_numbers", R"("libraryfolders" { "x1" "D:\\A" "-1" "D:\\B" "1a" "D:\\C" })", {}},
     ListCase{"entry_without_path", R"("libraryfolders" { "1" { "label" "D:\\A" } "2" { "path" { } } })", {}},
