@@ -145,8 +145,10 @@ double runOnce(const Contender& contender, const std::string& folder, DWORD* pro
     QueryPerformanceCounter(&end);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return found.window == nullptr || isMessageBox(found.window) ? -1 : 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                                              static_cast<double>(frequency.QuadPart);
+    if (found.window == nullptr || isMessageBox(found.window)) {
+        return -1;
+    }
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 double median(std::vector<double> times)
@@ -166,9 +168,9 @@ long long sizeOf(const std::string& path)
 
 // The program started from `start`, a folder without SUN.INI, as a standard
 // user (an elevated run leaves Steam's libraries alone), so that it looks at
-// Steam's libraries before it finds the game elsewhere; before
-// each run, Steam's list becomes the small or the large one, in turns, so
-// that drift in the machine's load falls on both alike.
+// Steam's libraries before it finds the game elsewhere. Before each run,
+// Steam's list becomes the small or the large one, in turns, so that drift
+// in the machine's load falls on both alike.
 int steamLists(int rounds, const std::string& folder, const std::string& start, const std::string& list,
                const std::array<std::string, 2>& versions)
 {

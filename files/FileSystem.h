@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
-
 
 struct FileContents {
     enum class Status { Read, Missing, Unreadable };
@@ -36,9 +35,9 @@ enum class ReadAs { Now, InSave };
 
 // A file's new bytes, made from what it holds now; nullopt to leave the file
 // as it is, unwritten. Throws SettingsError to give the save up, leaving the
-// file as it is. It refers to the function it
-// is made from, which must outlive it: it is for passing a lambda to a call,
-// at the cost of one indirect call instead of std::function's machinery.
+// file as it is. It refers to the function it is made from, which must
+// outlive it: it is for passing a lambda to a call, at the cost of one
+// indirect call instead of std::function's machinery.
 class Edit {
 public:
     template <typename Function>

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "files/Paths.h"
 #include "files/SettingsError.h"
 #include "settings/Resolutions.h"
 #include "settings/SettingsLocation.h"

@@ -89,19 +89,13 @@ public:
 
     [[nodiscard]] FileContents readInSave(const std::string& path) override
     {
-        readsInSave.push_back(path);
-        if (waiting) {
-            heldBriefly.erase(path);
-        }
+        waitOutBriefHold(path);
         return read(path);
     }
 
     [[nodiscard]] FileContents readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most) override
     {
-        readsInSave.push_back(path);
-        if (waiting) {
-            heldBriefly.erase(path);
-        }
+        waitOutBriefHold(path);
         return readPart(path, offset, most);
     }
 
@@ -134,5 +128,15 @@ public:
         }
         missing.erase(folder);
         folders.insert(folder);
+    }
+
+private:
+    // A save's read: noted, and a brief hold ends while the save may wait.
+    void waitOutBriefHold(const std::string& path)
+    {
+        readsInSave.push_back(path);
+        if (waiting) {
+            heldBriefly.erase(path);
+        }
     }
 };

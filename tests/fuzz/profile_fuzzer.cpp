@@ -217,6 +217,14 @@ void checkOneLineEdit(std::string_view before, std::string_view after)
 
 // Judged apart from the code under test, by the renderer's rules as its
 // notes give them: whether a line, as the renderer gets it, names the list.
+std::string lowerCased(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
 std::string_view blanksTrimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -235,10 +243,8 @@ bool namesTheList(std::string_view line, std::string_view& value)
     if (equals == std::string_view::npos) {
         return false;
     }
-    std::string name(blanksTrimmed(line.substr(0, equals)));
-    name = name.substr(0, name.find('\0'));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string_view trimmedName = blanksTrimmed(line.substr(0, equals));
+    const std::string name = lowerCased(trimmedName.substr(0, trimmedName.find('\0')));
     value = blanksTrimmed(line.substr(equals + 1));
     return name == "supportedresolutions" && equals + 1 < line.size();
 }
@@ -247,9 +253,7 @@ bool namesTheList(std::string_view line, std::string_view& value)
 // each: an entry that every release takes.
 bool isEntryEveryReleaseTakes(std::string_view entry)
 {
-    std::string lower(blanksTrimmed(entry));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string lower = lowerCased(blanksTrimmed(entry));
     if (lower == "native") {
         return true;
     }
