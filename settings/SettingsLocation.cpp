@@ -38,8 +38,8 @@ std::optional<SettingsLocation> inSteam(const Registry& registry, const FileSyst
         return std::nullopt;
     }
     for (const std::string& library : steam::libraries(*steamFolder, files)) {
-        const std::string gameFolder = steam::gameFolderIn(library, files);
-        SettingsLocation location = candidate(paths::joined(gameFolder, SettingsFileName), files, store);
+        SettingsLocation location =
+            candidate(paths::joined(steam::gameFolderIn(library, files), SettingsFileName), files, store);
         if (location.exists) {
             return location;
         }
