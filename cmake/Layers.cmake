@@ -9,8 +9,10 @@
 #   folders it may use, in real folders, and nothing else. An include of any
 #   other folder, however it is written (a macro, a comment or a line
 #   continuation in the line, #import, a path that climbs with ".."), finds
-#   no file, and the compiler names the file that tried. A core folder also
-#   meets a stand-in for each Windows header, which refuses to compile.
+#   no file, and the compiler names the file that tried. (A full path, or
+#   one that climbs out of the build folder back into the source tree, is
+#   beyond any view: no code here needs either.) A core folder also meets
+#   a stand-in for each Windows header, which refuses to compile.
 # - Each header compiles on its own, in its layer's view.
 # - Each library links alone into a small program, whole, with the libraries
 #   below it and nothing else, so that a call to a layer it may not use, made
