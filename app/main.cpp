@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "ui/ResMain.h"
-#include "win32/Application.h"
+#include "window/Application.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
 {

@@ -10,11 +10,11 @@
 #include "settings/SettingsLocation.h"
 #include "stores/CnCNetClient.h"
 #include "ui/ResMainLayout.h"
-#include "win32/Application.h"
 #include "win32/Elevation.h"
-#include "win32/MessageBox.h"
 #include "win32/SystemFolders.h"
 #include "win32/Win32Registry.h"
+#include "window/Application.h"
+#include "window/MessageBox.h"
 
 namespace {
 

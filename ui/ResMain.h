@@ -8,11 +8,11 @@
 
 #include "renderer/GameRenderer.h"
 #include "settings/IniFile.h"
-#include "win32/Controls.h"
-#include "win32/Pause.h"
-#include "win32/ToolTip.h"
 #include "win32/Win32FileSystem.h"
-#include "win32/Window.h"
+#include "window/Controls.h"
+#include "window/Pause.h"
+#include "window/ToolTip.h"
+#include "window/Window.h"
 
 inline constexpr int BannerBitmapId = 100;
 

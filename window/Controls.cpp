@@ -1,4 +1,4 @@
-#include "win32/Controls.h"
+#include "window/Controls.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "win32/Window.h"
+#include "window/Window.h"
 
 #include <exception>
 
-#include "win32/Controls.h"
-#include "win32/Pause.h"
+#include "window/Controls.h"
+#include "window/Pause.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "win32/ToolTip.h"
+#include "window/ToolTip.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
-#include "win32/Application.h"
+#include "window/Application.h"
 
-#include "win32/MessageBox.h"
-#include "win32/Window.h"
+#include "window/MessageBox.h"
+#include "window/Window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "win32/TextGauge.h"
+#include "window/TextGauge.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "win32/Scale.h"
-#include "win32/TextGauge.h"
-#include "win32/Window.h"
+#include "window/Scale.h"
+#include "window/TextGauge.h"
+#include "window/Window.h"
 
 struct FontSpec {
     const char* face;

@@ -1,4 +1,4 @@
-#include "win32/Pause.h"
+#include "window/Pause.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "win32/Scale.h"
+#include "window/Scale.h"
 
 class Control;
 

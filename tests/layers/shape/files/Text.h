@@ -1,0 +1,4 @@
+// The lowest layer, as it should be.
+#pragma once
+
+int textLength();

@@ -1,0 +1,2 @@
+// A folder of code that has no place among the layers.
+#pragma once

@@ -1,0 +1,3 @@
+// An include of the layer above, its path on a continued line.
+#include \
+"ui/Window.h"

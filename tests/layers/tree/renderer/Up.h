@@ -1,0 +1,6 @@
+// The layer that the faults below it reach up to.
+#pragma once
+
+#include "settings/Fine.h"
+
+int drawnSize();

@@ -1,0 +1,2 @@
+// A Windows header in the portable core.
+#include <windows.h>

@@ -1,0 +1,3 @@
+#include "ui/Window.h"
+
+int windowWidth() { return drawnSize() + steamLength(); }
