@@ -143,14 +143,18 @@ std::string TForm1::saveTargetText()
     } else {
         text = "Writes " + target;
     }
-    if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
-        const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
-        if (!changed.empty()) {
-            text += "\r\nand lets the game's renderer use that size:";
+    try {
+        if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
+            const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
+            if (!changed.empty()) {
+                text += "\r\nand lets the game's renderer use that size:";
+            }
+            for (const std::string& path : changed) {
+                text += "\r\n" + files_.fullPath(path);
+            }
         }
-        for (const std::string& path : changed) {
-            text += "\r\n" + files_.fullPath(path);
-        }
+    } catch (const UnlistableFolder& error) {
+        text += "\r\nThis folder could not be listed, so nothing would be saved:\r\n" + files_.fullPath(error.path());
     }
     return text;
 }
@@ -186,7 +190,9 @@ void TForm1::OKButtonClick()
     const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                {"ScreenHeight", Resolutions[row].Height}}};
     bool failed = false;
-    std::string unreadable;                // stopped the save before it wrote
+    std::string unreadable;                // stopped the save
+    bool leftChanged = false;              // a file stays saved all the same
+    std::string unlistable;                // stopped the save before it wrote
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -196,22 +202,29 @@ void TForm1::OKButtonClick()
         }
         // One wait for other programs' holds, for all the files together.
         files_.beginSave();
+        bool rendererSaved = false;
         try {
             // Every file that decides what is written is read before any is
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.
             file->checkReadable();
             if (std::optional<GameRenderer> renderer = gameRendererOf(*file, ReadAs::InSave)) {
-                renderer->allow(Resolutions[row]);
+                rendererSaved = renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);
         } catch (const UnreadableFile& error) {
             failed = true;
             unreadable = error.path();
+            leftChanged = rendererSaved;  // SUN.INI, at its own save
+        } catch (const UnlistableFolder& error) {
+            failed = true;
+            unlistable = error.path();
         } catch (const SaveLeftovers& error) {
             failed = true;
             notRestored = error.notRestored();
             temporaries = error.temporaries();
+            unreadable = error.unreadable();
+            leftChanged = !notRestored.empty();
         } catch (...) {
             failed = true;
         }
@@ -220,7 +233,12 @@ void TForm1::OKButtonClick()
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
         if (!unreadable.empty()) {
-            text += "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + files_.fullPath(unreadable);
+            text += leftChanged ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
+                                : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+            text += files_.fullPath(unreadable);
+        }
+        if (!unlistable.empty()) {
+            text += "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n" + files_.fullPath(unlistable);
         }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"
