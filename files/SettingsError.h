@@ -70,7 +70,7 @@ inline std::string cannotReadMessage(const std::string& path)
 
 inline std::string cannotListMessage(const std::string& folder)
 {
-    return "Kann den Ordner " + folder + " nicht auflisten";
+    return "Kann " + folder + " nicht auflisten";
 }
 
 inline std::string invalidTypeMessage(const std::string& valueName)
@@ -89,7 +89,7 @@ inline std::string cannotFetchMessage(const std::string& valueName)
 // written, or at the file's own save.
 class UnreadableFile : public SettingsError {
 public:
-    explicit UnreadableFile(std::string path) : SettingsError(cannotReadMessage(path)), path_(std::move(path)) {}
+    explicit UnreadableFile(const std::string& path) : SettingsError(cannotReadMessage(path)), path_(path) {}
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
@@ -101,7 +101,7 @@ private:
 // could leave a file in it without the change it needs.
 class UnlistableFolder : public SettingsError {
 public:
-    explicit UnlistableFolder(std::string folder) : SettingsError(cannotListMessage(folder)), path_(std::move(folder)) {}
+    explicit UnlistableFolder(const std::string& folder) : SettingsError(cannotListMessage(folder)), path_(folder) {}
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:

@@ -407,7 +407,10 @@ std::optional<std::vector<std::string>> PosixFileSystem::fileNamesIn(const std::
         }
         entry.increment(error);
     }
-    return error ? std::nullopt : std::optional(std::move(names));
+    if (error) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 void PosixFileSystem::createFolders(const std::string& folder)

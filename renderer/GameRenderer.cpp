@@ -238,10 +238,7 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
         }
     }
     if (notRestored.empty() && temporaries.empty()) {
-        if (!unreadable.empty()) {
-            throw UnreadableFile(unreadable);
-        }
-        throw SettingsError(failure.what());
+        throw;  // the failure, as it was
     }
     throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries), unreadable);
 }

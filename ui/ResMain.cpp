@@ -154,7 +154,7 @@ std::string TForm1::saveTargetText()
             }
         }
     } catch (const UnlistableFolder& error) {
-        text += "\r\nThis folder could not be listed, so nothing would be saved:\r\n" + files_.fullPath(error.path());
+        text += "\r\nbut not while this folder cannot be listed:\r\n" + files_.fullPath(error.path());
     }
     return text;
 }
@@ -190,9 +190,8 @@ void TForm1::OKButtonClick()
     const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                {"ScreenHeight", Resolutions[row].Height}}};
     bool failed = false;
-    std::string unreadable;                // stopped the save
-    bool leftChanged = false;              // a file stays saved all the same
-    std::string unlistable;                // stopped the save before it wrote
+    std::string stoppedBy;                 // the file or folder that stopped the save
+    const char* stoppedHow = nullptr;      // and how, for the box
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -214,17 +213,21 @@ void TForm1::OKButtonClick()
             file->writeIntegers("Video", entries);
         } catch (const UnreadableFile& error) {
             failed = true;
-            unreadable = error.path();
-            leftChanged = rendererSaved;  // SUN.INI, at its own save
+            stoppedBy = error.path();
+            // Where the renderer's files were saved, at SUN.INI's own save.
+            stoppedHow = rendererSaved ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
+                                       : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
         } catch (const UnlistableFolder& error) {
             failed = true;
-            unlistable = error.path();
+            stoppedBy = error.path();
+            stoppedHow = "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n";
         } catch (const SaveLeftovers& error) {
             failed = true;
             notRestored = error.notRestored();
             temporaries = error.temporaries();
-            unreadable = error.unreadable();
-            leftChanged = !notRestored.empty();
+            stoppedBy = error.unreadable();
+            stoppedHow = notRestored.empty() ? "\r\n\r\nThis file could not be read, so nothing was saved:\r\n"
+                                             : "\r\n\r\nThis file could not be read, so it was not saved:\r\n";
         } catch (...) {
             failed = true;
         }
@@ -232,13 +235,8 @@ void TForm1::OKButtonClick()
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
-        if (!unreadable.empty()) {
-            text += leftChanged ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
-                                : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
-            text += files_.fullPath(unreadable);
-        }
-        if (!unlistable.empty()) {
-            text += "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n" + files_.fullPath(unlistable);
+        if (!stoppedBy.empty()) {
+            text += stoppedHow + files_.fullPath(stoppedBy);
         }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"

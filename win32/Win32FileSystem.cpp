@@ -168,22 +168,6 @@ bool readOn(HANDLE file, std::uint64_t size, std::size_t most, std::string& byte
     return true;
 }
 
-// Why a file that is there could not be opened to read, by the error.
-// Opening a folder as a file is refused as access denied, which a lack of
-// rights gives too: the folder is told by its attributes. (Only a folder can
-// stand at the program's own names: a device has names of its own.)
-FileContents::Status whyNotOpened(const std::wstring& path, DWORD error)
-{
-    if (isHeld(error)) {
-        return FileContents::Status::Held;
-    }
-    const DWORD attributes = error == ERROR_ACCESS_DENIED ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
-    SetLastError(error);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-               ? FileContents::Status::NotAFile
-               : FileContents::Status::Unreadable;
-}
-
 // The file opened for reading, sharing everything; on failure, how the
 // read ends and, where `error` is given, why.
 Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error = nullptr)
@@ -191,13 +175,24 @@ Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr));
     DWORD failure = file.valid() ? ERROR_SUCCESS : GetLastError();
-    if (failure == ERROR_ACCESS_DENIED && Win32FileSystem::isAHold(failure, lastNtStatus())) {
+    const LONG ntStatus = failure == ERROR_ACCESS_DENIED ? lastNtStatus() : 0;
+    if (Win32FileSystem::isAHold(failure, ntStatus)) {
         failure = ERROR_SHARING_VIOLATION;  // a file waiting to be deleted is held, not forbidden
     }
+    // A folder opened as a file is refused as access denied, as a lack of
+    // rights is: its NT status tells it. (Only a folder can stand at the
+    // program's own names: a device has names of its own.)
+    constexpr LONG StatusFileIsADirectory = static_cast<LONG>(0xC00000BA);
     const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
-    contents.status = missing        ? FileContents::Status::Missing
-                      : file.valid() ? FileContents::Status::Unreadable  // until it is read
-                                     : whyNotOpened(path, failure);
+    if (missing) {
+        contents.status = FileContents::Status::Missing;
+    } else if (isHeld(failure)) {
+        contents.status = FileContents::Status::Held;
+    } else if (ntStatus == StatusFileIsADirectory) {
+        contents.status = FileContents::Status::NotAFile;
+    } else {
+        contents.status = FileContents::Status::Unreadable;  // an open file too, until it is read
+    }
     if (error != nullptr) {
         *error = missing ? ERROR_SUCCESS : failure;
     }
@@ -626,9 +621,11 @@ std::optional<std::vector<std::string>> Win32FileSystem::fileNamesIn(const std::
         // folder is there, and could not be listed.
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        const bool noFolder = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                              (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
-        return noFolder ? std::optional(names) : std::nullopt;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+            (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+            return std::nullopt;
+        }
+        return names;
     }
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -636,7 +633,10 @@ std::optional<std::vector<std::string>> Win32FileSystem::fileNamesIn(const std::
         }
     } while (FindNextFileW(search.get(), &found));
     // The listing ends with "no more files"; any other error broke it off.
-    return GetLastError() == ERROR_NO_MORE_FILES ? std::optional(std::move(names)) : std::nullopt;
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 void Win32FileSystem::createFolders(const std::string& folder)

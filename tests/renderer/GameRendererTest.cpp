@@ -168,14 +168,14 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
     }};
     for (const auto& [name, kind] : failures) {
         SCOPED_TRACE(name);
-        MemoryFileSystem files;
-        files.files[game + "\\DDrawCompat.ini"] = Shipped;
-        files.files[processFile] = "SupportedResolutions = 800x600\n";
-        std::optional<GameRenderer> found = GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
+        MemoryFileSystem machine;
+        machine.files[game + "\\DDrawCompat.ini"] = Shipped;
+        machine.files[processFile] = "SupportedResolutions = 800x600\n";
+        std::optional<GameRenderer> found = GameRenderer::in(game, machine, Store, Places, ReadAs::InSave);
         ASSERT_TRUE(found.has_value());
-        files.beforeSave = [&, kind = kind](const std::string& path) {
+        machine.beforeSave = [&, kind = kind](const std::string& path) {
             if (path == processFile) {
-                (files.*kind).insert(path);
+                (machine.*kind).insert(path);
             }
         };
         try {
@@ -184,8 +184,8 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
         } catch (const UnreadableFile& error) {
             EXPECT_EQ(error.path(), processFile);
         }
-        EXPECT_EQ(files.saves, 2) << "the folder's file saved, then put back";
-        EXPECT_EQ(files.files[game + "\\DDrawCompat.ini"], Shipped);
+        EXPECT_EQ(machine.saves, 2) << "the folder's file saved, then put back";
+        EXPECT_EQ(machine.files[game + "\\DDrawCompat.ini"], Shipped);
     }
 }
 
@@ -226,24 +226,24 @@ TEST_F(GameRendererTest, FolderThatCannotBeListedStopsTheSave)
     const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
     for (const std::string& unlisted : {protectedGame, copies}) {
         SCOPED_TRACE(unlisted);
-        MemoryFileSystem files;
-        files.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
-        files.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 1024x768\n";
-        const auto before = files.files;
-        files.unlistable.insert(unlisted);
+        MemoryFileSystem machine;
+        machine.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+        machine.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 1024x768\n";
+        const auto before = machine.files;
+        machine.unlistable.insert(unlisted);
         for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
             try {
-                (void)GameRenderer::in(protectedGame, files, Store, Places, readAs);
+                (void)GameRenderer::in(protectedGame, machine, Store, Places, readAs);
                 ADD_FAILURE() << "took the folder for an empty one";
             } catch (const UnlistableFolder& error) {
                 EXPECT_EQ(error.path(), unlisted);
             }
         }
-        EXPECT_EQ(files.files, before);
+        EXPECT_EQ(machine.files, before);
     }
-    MemoryFileSystem files;
-    files.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
-    EXPECT_TRUE(GameRenderer::in(protectedGame, files, Store, Places, ReadAs::InSave).has_value());
+    MemoryFileSystem machine;
+    machine.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+    EXPECT_TRUE(GameRenderer::in(protectedGame, machine, Store, Places, ReadAs::InSave).has_value());
 }
 
 // What the tip names: a file that cannot be read now may need the size, so
