@@ -90,9 +90,9 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
 void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
 {
     const auto readOne = [readAs](const GameFile& file) {
-        // A hold is waited out, though the renderer would skip a held file
-        // too: the hold is brief, and the renderer reads the file when the
-        // game starts, by when it has ended.
+        // As a save reads, a hold is waited out, though the renderer would
+        // skip a held file too: the hold is brief, and the renderer reads the
+        // file when the game starts, by when it has ended.
         FileContents contents = readAs == ReadAs::Now ? file.read() : file.readInSave();
         // No file at all (a folder in its place): the renderer finds none to
         // open and reads on, in every game, elevated or not, so it counts as
@@ -238,7 +238,10 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
         }
     }
     if (notRestored.empty() && temporaries.empty()) {
-        throw;  // the failure, as it was
+        if (!unreadable.empty()) {
+            throw UnreadableFile(unreadable);
+        }
+        throw SettingsError(failure.what());
     }
     throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries), unreadable);
 }

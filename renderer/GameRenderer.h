@@ -52,8 +52,9 @@ public:
     // Lets every process of the game's folder, as this account runs it, use
     // `size` under each of the renderer's readings (see RendererList.h), and
     // every size it could use when the save began: sizes are only added.
-    // Every process, as the folder's listing was whole when this renderer
-    // was found (see in()). Each of the folder's files whose list lacks it
+    // Every one: a renderer is found only where the folder, and the folder
+    // of the game's copies, could be listed whole (see in()), so no process's
+    // own file goes unseen. Each of the folder's files whose list lacks it
     // gets the size; the folder's DDrawCompat.ini, where it sets no list of
     // its own, gets one line with the list that a process would get
     // elsewhere and the size.

@@ -210,7 +210,6 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp)
     if (!file.valid()) {
         return contents;
     }
-    contents.status = FileContents::Status::Unreadable;
     LARGE_INTEGER size{};
     FileStamp before;
     for (int attempt = 0; attempt <= MostRereads; ++attempt) {
