@@ -10,10 +10,18 @@
 #include <type_traits>
 #include <vector>
 
+// A file as read, and where it could not be read, why: another program
+// held it without sharing reading (Held; in a save, past its allowance);
+// what stands at the path is no file at all but a folder or a device
+// (NotAFile); or anything else, a file this account may not read or one
+// opened and not read whole (Unreadable).
 struct FileContents {
-    enum class Status { Read, Missing, Unreadable };
+    enum class Status { Read, Missing, Held, NotAFile, Unreadable };
     Status status = Status::Missing;
     std::string bytes;
+
+    // Whether the read failed: the path holds something that was not read.
+    [[nodiscard]] bool failed() const { return status != Status::Read && status != Status::Missing; }
 };
 
 // Which file was read, how long it was and when it was last written. A save
@@ -78,8 +86,9 @@ public:
     // relative path is taken from the current folder.
     [[nodiscard]] virtual bool isFile(const std::string& path) const = 0;
 
-    // The whole file. Unreadable covers a file another program holds open
-    // without sharing, a folder, and every other error but "does not exist".
+    // The whole file. Held: another program holds it open without sharing
+    // reading; NotAFile: a folder or a device stands at the path; Unreadable:
+    // every other error but "does not exist".
     [[nodiscard]] virtual FileContents read(const std::string& path) const = 0;
 
     // Makes the file hold what `edit` makes of it, all or nothing: the file is
@@ -100,10 +109,11 @@ public:
     // (the original of a per-user copy), takes that file's attributes, and
     // that file too is compared before the rename with what it held when the
     // edit was made. A symbolic link is followed and stays a link. A read-only
-    // file is refused. Throws SettingsError naming the path, AccessDenied when
-    // the system refused access for want of rights; on every failure the
-    // file is as it was and no temporary file is left, or TemporaryFileLeft
-    // names the one that could not be removed.
+    // file is refused, and so is a folder or a device at the path, as
+    // UnreadableFile: there is no file to edit. Throws SettingsError naming
+    // the path, AccessDenied when the system refused access for want of
+    // rights; on every failure the file is as it was and no temporary file
+    // is left, or TemporaryFileLeft names the one that could not be removed.
     virtual bool edit(const std::string& path, const Edit& edit, const std::string& madeFrom = {}) = 0;
 
     // Makes the file hold exactly `bytes`, whatever it holds now; as edit.
@@ -142,8 +152,10 @@ public:
     }
 
     // The names of the files in the folder, not of its folders; none for a
-    // folder that does not exist.
-    [[nodiscard]] virtual std::vector<std::string> fileNamesIn(const std::string& folder) const = 0;
+    // folder that does not exist (or a file in its place). nullopt when the
+    // folder is there and could not be listed whole (this account may not
+    // list it, say): never taken for an empty folder.
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> fileNamesIn(const std::string& folder) const = 0;
 
     // Makes the folder, and each missing folder on the way to it. Throws
     // SettingsError when one cannot be made; a folder that exists is fine.

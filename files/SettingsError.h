@@ -25,16 +25,24 @@ public:
 // they were, and temporary files it could not remove.
 class SaveLeftovers : public SettingsError {
 public:
-    SaveLeftovers(const std::string& message, std::vector<std::string> notRestored, std::vector<std::string> temporaries)
-        : SettingsError(message), notRestored_(std::move(notRestored)), temporaries_(std::move(temporaries))
+    SaveLeftovers(const std::string& message, std::vector<std::string> notRestored, std::vector<std::string> temporaries,
+                  std::string unreadable = {})
+        : SettingsError(message),
+          notRestored_(std::move(notRestored)),
+          temporaries_(std::move(temporaries)),
+          unreadable_(std::move(unreadable))
     {
     }
     [[nodiscard]] const std::vector<std::string>& notRestored() const { return notRestored_; }
     [[nodiscard]] const std::vector<std::string>& temporaries() const { return temporaries_; }
+    // The file that stopped the save because it could not be read at its
+    // own save; empty where the save failed otherwise.
+    [[nodiscard]] const std::string& unreadable() const { return unreadable_; }
 
 private:
     std::vector<std::string> notRestored_;
     std::vector<std::string> temporaries_;
+    std::string unreadable_;
 };
 
 // A failed save of one file whose temporary file could not be removed.
@@ -55,6 +63,16 @@ inline std::string cannotWriteMessage(const std::string& path)
     return "Kann nicht nach " + path + " schreiben";
 }
 
+inline std::string cannotReadMessage(const std::string& path)
+{
+    return "Kann " + path + " nicht lesen";
+}
+
+inline std::string cannotListMessage(const std::string& folder)
+{
+    return "Kann " + folder + " nicht auflisten";
+}
+
 inline std::string invalidTypeMessage(const std::string& valueName)
 {
     return "Ung\xC3\xBCltiger Datentyp f\xC3\xBCr '" + valueName + "'";
@@ -65,12 +83,25 @@ inline std::string cannotFetchMessage(const std::string& valueName)
     return "Konnte Daten f\xC3\xBCr '" + valueName + "' nicht holen";
 }
 
-// A save stopped before it wrote anything, because a file whose bytes decide
-// what it writes could not be read (another program held it without sharing
-// reading, say): taking it for an empty file could lose what it holds.
+// A save stopped because a file whose bytes decide what it writes could not
+// be read (another program held it without sharing reading, say): taking it
+// for an empty file could lose what it holds. Thrown before anything is
+// written, or at the file's own save.
 class UnreadableFile : public SettingsError {
 public:
-    explicit UnreadableFile(std::string path) : SettingsError(cannotWriteMessage(path)), path_(std::move(path)) {}
+    explicit UnreadableFile(const std::string& path) : SettingsError(cannotReadMessage(path)), path_(path) {}
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A save stopped before it wrote anything, because a folder whose files
+// decide what it writes could not be listed: taking it for an empty one
+// could leave a file in it without the change it needs.
+class UnlistableFolder : public SettingsError {
+public:
+    explicit UnlistableFolder(const std::string& folder) : SettingsError(cannotListMessage(folder)), path_(folder) {}
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:

@@ -131,6 +131,24 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Why a file could not be opened, from errno: not there (a file standing
+// where a folder on the way should be included, as Windows reports it), or
+// there and not to be read.
+FileContents::Status whyNotOpened()
+{
+    return errno == ENOENT || errno == ENOTDIR ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+}
+
+// What the open file is: a regular file (nullopt), else how a read of it
+// ends. A folder opens too, and is no file at all, as is a device.
+std::optional<FileContents::Status> notAFile(int fd, struct stat& info)
+{
+    if (::fstat(fd, &info) != 0) {
+        return FileContents::Status::Unreadable;
+    }
+    return S_ISREG(info.st_mode) ? std::nullopt : std::optional(FileContents::Status::NotAFile);
+}
+
 }  // namespace
 
 bool PosixFileSystem::isFile(const std::string& path) const
@@ -148,14 +166,15 @@ FileContents readFile(const std::string& path, FileStamp* stamp)
     FileContents contents;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        contents.status = errno == ENOENT ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        contents.status = whyNotOpened();
+        return contents;
+    }
+    struct stat before {};
+    if (const std::optional<FileContents::Status> failure = notAFile(fd.get(), before)) {
+        contents.status = *failure;
         return contents;
     }
     contents.status = FileContents::Status::Unreadable;
-    struct stat before {};
-    if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
-        return contents;
-    }
     for (int attempt = 0; attempt <= MostRereads; ++attempt) {
         if (!readFrom(fd.get(), 0, static_cast<std::size_t>(before.st_size), contents.bytes.max_size(),
                       contents.bytes)) {
@@ -243,14 +262,15 @@ FileContents PosixFileSystem::readPart(const std::string& path, std::uint64_t of
     FileContents contents;
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        contents.status = errno == ENOENT ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+        contents.status = whyNotOpened();
         return contents;
     }
     struct stat info {};
-    contents.status = FileContents::Status::Unreadable;
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (const std::optional<FileContents::Status> failure = notAFile(fd.get(), info)) {
+        contents.status = *failure;
         return contents;
     }
+    contents.status = FileContents::Status::Unreadable;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::size_t expected = offset < size ? static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, most)) : 0;
     if (readFrom(fd.get(), offset, expected, most, contents.bytes)) {
@@ -275,8 +295,11 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
     struct stat info {};
     mode_t mode = 0644;
     if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            throw UnreadableFile(path);  // no file at all: nothing to edit
+        }
         // Root passes access(W_OK) on any file, so look at the mode bits.
-        if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             throw SettingsError(cannotWriteMessage(path));  // refused on purpose, not by the system
         }
         mode = info.st_mode & 07777;
@@ -313,9 +336,9 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
         // The file must still be what was read, or the new bytes are stale.
         // (Bytes made without reading it, from a file that cannot be read,
         // are not.)
-        bool changed = ok && now.status != FileContents::Status::Unreadable &&
+        bool changed = ok && !now.failed() &&
                        (!stillAsRead(target, now, readStamp) ||
-                        (source.status != FileContents::Status::Unreadable && !stillAsRead(madeFrom, source, sourceStamp)));
+                        (!source.failed() && !stillAsRead(madeFrom, source, sourceStamp)));
         // A file that was not there is put in place only while there is
         // still none: one made meanwhile is read and edited instead.
         if (ok && !changed && now.status == FileContents::Status::Missing) {
@@ -361,14 +384,31 @@ bool PosixFileSystem::edit(const std::string& path, const Edit& edit, const std:
 
 bool PosixFileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
-std::vector<std::string> PosixFileSystem::fileNamesIn(const std::string& folder) const
+std::optional<std::vector<std::string>> PosixFileSystem::fileNamesIn(const std::string& folder) const
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error)) {
-            names.push_back(entry.path().filename().string());
+    std::filesystem::directory_iterator entry(folder, error);
+    // None where the folder is not there, or a file stands in its place.
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return names;
+    }
+    while (!error && entry != std::filesystem::directory_iterator()) {
+        // An entry that cannot be looked at may be a file: the listing is
+        // not whole. One gone since it was listed (or a dangling link) is none.
+        const bool file = entry->is_regular_file(error);
+        if (error == std::errc::no_such_file_or_directory) {
+            error.clear();
+        } else if (error) {
+            break;
         }
+        if (file) {
+            names.push_back(entry->path().filename().string());
+        }
+        entry.increment(error);
+    }
+    if (error) {
+        return std::nullopt;
     }
     return names;
 }

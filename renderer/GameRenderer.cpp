@@ -36,10 +36,18 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
                                              const VirtualStore& store, const RendererPlaces& places, ReadAs readAs)
 {
     // The names as the game sees the folder: its own files and the game's
-    // copies, merged.
-    std::vector<std::string> names = files.fileNamesIn(gameFolder);
+    // copies, merged. A folder that cannot be listed is never taken for an
+    // empty one: a process's own file in it would go without the size.
+    const auto namesIn = [&files](const std::string& folder) {
+        std::optional<std::vector<std::string>> listed = files.fileNamesIn(folder);
+        if (!listed) {
+            throw UnlistableFolder(folder);
+        }
+        return std::move(*listed);
+    };
+    std::vector<std::string> names = namesIn(gameFolder);
     if (const std::optional<std::string> copy = virtualStoreCopyOf(paths::joined(gameFolder, "x"), store)) {
-        const std::vector<std::string> copies = files.fileNamesIn(paths::folderOf(*copy));
+        const std::vector<std::string> copies = namesIn(paths::folderOf(*copy));
         names.insert(names.end(), copies.begin(), copies.end());
     }
     std::vector<RendererFile> folderFiles;
@@ -82,11 +90,20 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
 void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
 {
     const auto readOne = [readAs](const GameFile& file) {
-        if (readAs == ReadAs::Now) {
-            return file.read();
+        // As a save reads, a hold is waited out, though the renderer would
+        // skip a held file too: the hold is brief, and the renderer reads the
+        // file when the game starts, by when it has ended.
+        FileContents contents = readAs == ReadAs::Now ? file.read() : file.readInSave();
+        // No file at all (a folder in its place): the renderer finds none to
+        // open and reads on, in every game, elevated or not, so it counts as
+        // not there.
+        if (contents.status == FileContents::Status::NotAFile) {
+            return FileContents{};
         }
-        FileContents contents = file.readInSave();
-        if (contents.status == FileContents::Status::Unreadable) {
+        // Any other failure stops the save. A file this account may not read,
+        // a game run as administrator may still read, and a line the save
+        // adds must never drop its sizes.
+        if (readAs == ReadAs::InSave && contents.failed()) {
             throw UnreadableFile(file.path());
         }
         return contents;
@@ -118,16 +135,15 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
         }
     }
     for (RendererFile& file : folderFiles_) {
-        file.edited = file.read.status == FileContents::Status::Unreadable ? std::nullopt
-                                                                           : bytesAllowing(file, file.read, size);
+        file.edited = file.read.failed() ? std::nullopt : bytesAllowing(file, file.read, size);
     }
 }
 
 std::optional<std::string> GameRenderer::bytesAllowing(const RendererFile& file, const FileContents& now,
                                                        const TResolution& size)
 {
-    if (now.status == FileContents::Status::Unreadable) {
-        throw SettingsError(cannotWriteMessage(file.place.path()));
+    if (now.failed()) {
+        throw UnreadableFile(file.place.path());  // only "not there" is taken for empty
     }
     // A process's own file without a list leaves its process to the
     // folder's file.
@@ -149,7 +165,7 @@ std::vector<std::string> GameRenderer::filesToChange(const TResolution& size)
     return paths;
 }
 
-void GameRenderer::allow(const TResolution& size)
+bool GameRenderer::allow(const TResolution& size)
 {
     readFor(size, ReadAs::InSave);
     std::vector<Done> done;
@@ -177,13 +193,16 @@ void GameRenderer::allow(const TResolution& size)
         }
     } catch (const TemporaryFileLeft& failure) {
         undo(done, failure, failure.temporaries());
+    } catch (const UnreadableFile& failure) {
+        undo(done, failure, {}, failure.path());
     } catch (const SettingsError& failure) {
         undo(done, failure, {});
     }
+    return !done.empty();
 }
 
 void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
-                        std::vector<std::string> temporaries)
+                        std::vector<std::string> temporaries, const std::string& unreadable)
 {
     // Each file saved before as it was, unless another program has written
     // it since (or removed it). At once: a hold that made the save fail is
@@ -195,15 +214,15 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
         try {
             if (step->saved.created) {
                 const FileContents now = files_->read(step->saved.path);
-                if (now.status == FileContents::Status::Unreadable ||
+                if (now.failed() ||
                     (now.status == FileContents::Status::Read && now.bytes == step->after &&
                      !files_->remove(step->saved.path))) {
                     notRestored.push_back(step->saved.path);
                 }
             } else {
                 files_->edit(step->saved.path, [&](const FileContents& now) -> std::optional<std::string> {
-                    if (now.status == FileContents::Status::Unreadable) {
-                        throw SettingsError(cannotWriteMessage(step->saved.path));
+                    if (now.failed()) {
+                        throw UnreadableFile(step->saved.path);
                     }
                     if (now.status == FileContents::Status::Read && now.bytes == step->after) {
                         return step->before;
@@ -219,7 +238,10 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
         }
     }
     if (notRestored.empty() && temporaries.empty()) {
+        if (!unreadable.empty()) {
+            throw UnreadableFile(unreadable);
+        }
         throw SettingsError(failure.what());
     }
-    throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries));
+    throw SaveLeftovers(failure.what(), std::move(notRestored), std::move(temporaries), unreadable);
 }

@@ -11,9 +11,14 @@ std::optional<std::string> productNameOf(FileSystem& files, const std::string& p
     const auto readPart = [&](std::uint64_t offset, std::size_t most) {
         return readAs == ReadAs::InSave ? files.readPartInSave(path, offset, most) : files.readPart(path, offset, most);
     };
+    // Not there, or no file at all (a folder in its place): no library.
+    const auto noneOrUnreadable = [](const FileContents& part) {
+        const bool none = part.status == FileContents::Status::Missing || part.status == FileContents::Status::NotAFile;
+        return none ? std::optional<std::string>("") : std::nullopt;
+    };
     const FileContents headers = readPart(0, PeHeaderBytes);
     if (headers.status != FileContents::Status::Read) {
-        return headers.status == FileContents::Status::Missing ? std::optional<std::string>("") : std::nullopt;
+        return noneOrUnreadable(headers);
     }
     const std::optional<ResourceSection> section = resourceSectionIn(headers.bytes);
     if (!section) {
@@ -21,7 +26,7 @@ std::optional<std::string> productNameOf(FileSystem& files, const std::string& p
     }
     const FileContents resources = readPart(section->offset, std::min<std::size_t>(section->size, MostResourceBytes));
     if (resources.status != FileContents::Status::Read) {
-        return resources.status == FileContents::Status::Missing ? std::optional<std::string>("") : std::nullopt;
+        return noneOrUnreadable(resources);
     }
     return productNameInResources(resources.bytes, *section);
 }

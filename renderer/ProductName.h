@@ -9,5 +9,6 @@
 #include "files/FileSystem.h"
 
 // The product name; empty when the file names none, or is not there, or is
-// no program or library. nullopt when it is there and cannot be read.
+// no program or library (nor a file at all). nullopt when it is there and
+// cannot be read.
 std::optional<std::string> productNameOf(FileSystem& files, const std::string& path, ReadAs readAs);

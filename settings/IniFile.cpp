@@ -18,7 +18,7 @@ std::int32_t TIniFile::readInteger(std::string_view section, std::string_view ke
 
 void TIniFile::checkReadable() const
 {
-    if (file_.readInSave().status == FileContents::Status::Unreadable) {
+    if (file_.readInSave().failed()) {
         throw UnreadableFile(file_.path());
     }
 }
@@ -36,8 +36,8 @@ void TIniFile::writeIntegers(std::string_view section, std::span<const IntegerEn
     // a file that is really gone may be started afresh; one that cannot be
     // read must not be overwritten with what little we know of it.
     file_.edit([&](const FileContents& now) {
-        if (now.status == FileContents::Status::Unreadable) {
-            throw SettingsError(cannotWriteMessage(file_.path()));
+        if (now.failed()) {
+            throw UnreadableFile(file_.path());
         }
         return profile::withValues(now.bytes, section, values);
     });

@@ -45,7 +45,8 @@ public:
     void checkReadable() const;
 
     // Stores all the entries in one save: the file afterwards holds all of
-    // them, or (after an error) is exactly as it was. Throws SettingsError.
+    // them, or (after an error) is exactly as it was. Throws SettingsError;
+    // UnreadableFile where the file is there and cannot be read.
     void writeIntegers(std::string_view section, std::span<const IntegerEntry> entries);
 
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value)

@@ -143,14 +143,18 @@ std::string TForm1::saveTargetText()
     } else {
         text = "Writes " + target;
     }
-    if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
-        const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
-        if (!changed.empty()) {
-            text += "\r\nand lets the game's renderer use that size:";
+    try {
+        if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
+            const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
+            if (!changed.empty()) {
+                text += "\r\nand lets the game's renderer use that size:";
+            }
+            for (const std::string& path : changed) {
+                text += "\r\n" + files_.fullPath(path);
+            }
         }
-        for (const std::string& path : changed) {
-            text += "\r\n" + files_.fullPath(path);
-        }
+    } catch (const UnlistableFolder& error) {
+        text += "\r\nbut not while this folder cannot be listed:\r\n" + files_.fullPath(error.path());
     }
     return text;
 }
@@ -186,7 +190,8 @@ void TForm1::OKButtonClick()
     const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
                                                {"ScreenHeight", Resolutions[row].Height}}};
     bool failed = false;
-    std::string unreadable;                // stopped the save before it wrote
+    std::string stoppedBy;                 // the file or folder that stopped the save
+    const char* stoppedHow = nullptr;      // and how, for the box
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -196,22 +201,33 @@ void TForm1::OKButtonClick()
         }
         // One wait for other programs' holds, for all the files together.
         files_.beginSave();
+        bool rendererSaved = false;
         try {
             // Every file that decides what is written is read before any is
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.
             file->checkReadable();
             if (std::optional<GameRenderer> renderer = gameRendererOf(*file, ReadAs::InSave)) {
-                renderer->allow(Resolutions[row]);
+                rendererSaved = renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);
         } catch (const UnreadableFile& error) {
             failed = true;
-            unreadable = error.path();
+            stoppedBy = error.path();
+            // Where the renderer's files were saved, at SUN.INI's own save.
+            stoppedHow = rendererSaved ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
+                                       : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+        } catch (const UnlistableFolder& error) {
+            failed = true;
+            stoppedBy = error.path();
+            stoppedHow = "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n";
         } catch (const SaveLeftovers& error) {
             failed = true;
             notRestored = error.notRestored();
             temporaries = error.temporaries();
+            stoppedBy = error.unreadable();
+            stoppedHow = notRestored.empty() ? "\r\n\r\nThis file could not be read, so nothing was saved:\r\n"
+                                             : "\r\n\r\nThis file could not be read, so it was not saved:\r\n";
         } catch (...) {
             failed = true;
         }
@@ -219,8 +235,8 @@ void TForm1::OKButtonClick()
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
-        if (!unreadable.empty()) {
-            text += "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + files_.fullPath(unreadable);
+        if (!stoppedBy.empty()) {
+            text += stoppedHow + files_.fullPath(stoppedBy);
         }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"

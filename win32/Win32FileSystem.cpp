@@ -175,11 +175,24 @@ Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr));
     DWORD failure = file.valid() ? ERROR_SUCCESS : GetLastError();
-    if (failure == ERROR_ACCESS_DENIED && Win32FileSystem::isAHold(failure, lastNtStatus())) {
+    const LONG ntStatus = failure == ERROR_ACCESS_DENIED ? lastNtStatus() : 0;
+    if (Win32FileSystem::isAHold(failure, ntStatus)) {
         failure = ERROR_SHARING_VIOLATION;  // a file waiting to be deleted is held, not forbidden
     }
+    // A folder opened as a file is refused as access denied, as a lack of
+    // rights is: its NT status tells it. (Only a folder can stand at the
+    // program's own names: a device has names of its own.)
+    constexpr LONG StatusFileIsADirectory = static_cast<LONG>(0xC00000BA);
     const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
-    contents.status = missing ? FileContents::Status::Missing : FileContents::Status::Unreadable;
+    if (missing) {
+        contents.status = FileContents::Status::Missing;
+    } else if (isHeld(failure)) {
+        contents.status = FileContents::Status::Held;
+    } else if (ntStatus == StatusFileIsADirectory) {
+        contents.status = FileContents::Status::NotAFile;
+    } else {
+        contents.status = FileContents::Status::Unreadable;  // an open file too, until it is read
+    }
     if (error != nullptr) {
         *error = missing ? ERROR_SUCCESS : failure;
     }
@@ -189,16 +202,14 @@ Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error
 // The whole file, and where `stamp` is given the stamp that belongs to the
 // bytes: a file that another program writes while it is read is read again.
 // Only a save asks for the stamp: the file's identity costs Wine a request
-// to its mount manager. Where `error` is given, it says why a file that is
-// there could not be read.
-FileContents readFile(const std::wstring& path, FileStamp* stamp, DWORD* error = nullptr)
+// to its mount manager.
+FileContents readFile(const std::wstring& path, FileStamp* stamp)
 {
     FileContents contents;
-    const Handle file = openToRead(path, contents, error);
+    const Handle file = openToRead(path, contents);
     if (!file.valid()) {
         return contents;
     }
-    contents.status = FileContents::Status::Unreadable;
     LARGE_INTEGER size{};
     FileStamp before;
     for (int attempt = 0; attempt <= MostRereads; ++attempt) {
@@ -218,19 +229,16 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp, DWORD* error =
             return contents;
         }
     }
-    if (error != nullptr) {
-        *error = GetLastError();
-    }
+    contents.status = isHeld(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }
 
-// At most `most` bytes of the file from `offset`; where `error` is given, it
-// says why a file that is there could not be read.
-FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::size_t most, DWORD* error = nullptr)
+// At most `most` bytes of the file from `offset`.
+FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::size_t most)
 {
     FileContents contents;
-    const Handle file = openToRead(path, contents, error);
+    const Handle file = openToRead(path, contents);
     if (!file.valid()) {
         return contents;
     }
@@ -244,9 +252,7 @@ FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::siz
             return contents;
         }
     }
-    if (error != nullptr) {
-        *error = GetLastError();
-    }
+    contents.status = isHeld(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }
@@ -286,7 +292,7 @@ DWORD stillAsRead(const std::wstring& path, const FileContents& read, const File
     FileContents opened;
     DWORD error = ERROR_SUCCESS;
     const Handle file = openToRead(path, opened, &error);
-    if (!file.valid() && opened.status == FileContents::Status::Unreadable) {
+    if (!file.valid() && opened.failed()) {
         return error;  // another program's hold, say, which the save waits out
     }
     if (!file.valid() || read.status != FileContents::Status::Read) {
@@ -439,9 +445,8 @@ template <typename Read>
 FileContents Win32FileSystem::afterHolds(const Read& read)
 {
     for (;;) {
-        DWORD error = ERROR_SUCCESS;
-        FileContents contents = read(error);
-        if (contents.status != FileContents::Status::Unreadable || !isHeld(error) || !waitForAnotherTry()) {
+        FileContents contents = read();
+        if (contents.status != FileContents::Status::Held || !waitForAnotherTry()) {
             return contents;
         }
     }
@@ -458,12 +463,12 @@ FileContents Win32FileSystem::readInSave(const std::string& path)
 FileContents Win32FileSystem::readPartInSave(const std::string& path, std::uint64_t offset, std::size_t most)
 {
     const std::wstring name = wide(path);
-    return afterHolds([&](DWORD& error) { return readPartOf(name, offset, most, &error); });
+    return afterHolds([&] { return readPartOf(name, offset, most); });
 }
 
 FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp& stamp)
 {
-    return afterHolds([&](DWORD& error) { return readFile(path, &stamp, &error); });
+    return afterHolds([&] { return readFile(path, &stamp); });
 }
 
 bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
@@ -482,7 +487,10 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
     FileDetails details;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) {
-        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw UnreadableFile(path);  // no file at all: nothing to edit
+        }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
             // Checked here because Wine, running as root, would replace a read-only file.
             fail(ERROR_WRITE_PROTECT);
         }
@@ -543,10 +551,8 @@ bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std:
         const auto checkUnchanged = [&](bool& same) {
             same = true;
             asked = &target;
-            DWORD problem = now.status == FileContents::Status::Unreadable
-                                ? DWORD{ERROR_SUCCESS}
-                                : stillAsRead(target, now, readStamp, same);
-            if (problem == ERROR_SUCCESS && same && original.status != FileContents::Status::Unreadable) {
+            DWORD problem = now.failed() ? DWORD{ERROR_SUCCESS} : stillAsRead(target, now, readStamp, same);
+            if (problem == ERROR_SUCCESS && same && !original.failed()) {
                 asked = &source;
                 problem = stillAsRead(source, original, sourceStamp, same);
             }
@@ -600,14 +606,24 @@ bool Win32FileSystem::remove(const std::string& path)
     return DeleteFileW(wide(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-std::vector<std::string> Win32FileSystem::fileNamesIn(const std::string& folder) const
+std::optional<std::vector<std::string>> Win32FileSystem::fileNamesIn(const std::string& folder) const
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
+    const std::wstring path = wide(folder);
     // Every name is matched by the caller: a pattern would match short 8.3
     // names too.
-    const FolderSearch search(FindFirstFileW((wide(folder) + L"\\*").c_str(), &found));
+    const FolderSearch search(FindFirstFileW((path + L"\\*").c_str(), &found));
     if (!search.valid()) {
+        // None where the folder is not there, or a file stands in its place
+        // (which Windows and Wine report each in their own way); else the
+        // folder is there, and could not be listed.
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+            (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+            return std::nullopt;
+        }
         return names;
     }
     do {
@@ -615,6 +631,10 @@ std::vector<std::string> Win32FileSystem::fileNamesIn(const std::string& folder)
             names.push_back(utf8(found.cFileName));
         }
     } while (FindNextFileW(search.get(), &found));
+    // The listing ends with "no more files"; any other error broke it off.
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        return std::nullopt;
+    }
     return names;
 }
 

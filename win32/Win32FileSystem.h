@@ -26,7 +26,7 @@ public:
     void beginSave() override;
     void stopWaiting() override;
     bool remove(const std::string& path) override;
-    [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override;
+    [[nodiscard]] std::optional<std::vector<std::string>> fileNamesIn(const std::string& folder) const override;
     void createFolders(const std::string& folder) override;
     [[nodiscard]] std::string fullPath(const std::string& path) const override;
 
@@ -47,9 +47,9 @@ private:
     // Waits before another try while another program holds a file; false
     // once the save's allowance is spent, or it may not wait at all.
     bool waitForAnotherTry();
-    // What `read` gives (which sets the error that kept a file that is there
-    // from being read) once any hold that keeps the file from being read
-    // has ended, or the save's allowance is spent.
+    // What `read` gives once any hold that keeps the file from being read
+    // has ended (it gives Held while one lasts), or the save's allowance is
+    // spent.
     template <typename Read>
     FileContents afterHolds(const Read& read);
     // The file with its stamp, read after any hold (see afterHolds).

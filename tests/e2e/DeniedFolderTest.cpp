@@ -107,4 +107,39 @@ TEST_F(DeniedFolderTest, RenderersFileGetsItsCopyBesideTheSettingsCopy)
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
 }
 
+// A game folder that this account may not list, though it may read and
+// write the files in it (scripts/as-standard-user makes it, named in
+// RC_UNLISTED_GAME). A process's own file may be there unseen, so the save
+// is never made as if the folder were empty: it stops before it writes
+// anything, and the box names the folder, as the tip does before.
+TEST(UnlistedFolderTest, SaveStopsAndNamesTheFolder)
+{
+    const char* folder = std::getenv("RC_UNLISTED_GAME");
+    ASSERT_NE(folder, nullptr) << "run through scripts/as-standard-user";
+    const std::filesystem::path game = folder;
+    const std::string settings = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+    const std::string folderList = "SupportedResolutions = 640x480, 800x600\r\n";
+    const std::string processList = "SupportedResolutions = 1024x768\r\n";
+    writeFile(game / "SUN.INI", settings);
+    writeFile(game / "DDrawCompat.ini", folderList);
+    writeFile(game / "DDrawCompat-game.ini", processList);
+    WIN32_FIND_DATAW found{};
+    ASSERT_EQ(FindFirstFileW((game / "*").c_str(), &found), INVALID_HANDLE_VALUE) << "this account may list it";
+    GameRegistration registration;
+    registration.setInstallPath((game / "Sun.exe").string());
+    const TempFolder elsewhere;
+    const Program program(elsewhere.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    pressKey(VK_DOWN);  // 960 x 720, which neither list has
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+              L"Writes " + (game / "SUN.INI").wstring() + L"\r\nbut not while this folder cannot be listed:\r\n" +
+                  game.wstring());
+    pressKey(VK_RETURN);
+    expectSaveRefusedForFolder(program, folder);
+    EXPECT_EQ(readFile(game / "SUN.INI"), settings);
+    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), folderList);
+    EXPECT_EQ(readFile(game / "DDrawCompat-game.ini"), processList);
+}
+
 }  // namespace

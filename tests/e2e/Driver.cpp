@@ -328,6 +328,15 @@ void expectSaveRefused(const Program& program, const std::string& unreadable)
     expectBoxThenExit(program, "Unable to save configuration!", text, 0);
 }
 
+void expectSaveRefusedForFolder(const Program& program, const std::string& unlisted)
+{
+    expectBoxThenExit(program, "Unable to save configuration!",
+                      "Make sure this program is located in your C&C 2 folder, the game is not running, and that no "
+                      "files are write protected.\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n" +
+                          unlisted,
+                      0);
+}
+
 void expectNotFound(const Program& program)
 {
     ASSERT_NE(program.waitForMessageBox(), nullptr);

@@ -82,6 +82,9 @@ void saveTheNextChoice(const Program& program, int checkedRow);
 // the program to end with 0. Where the save stopped on a file it could not
 // read, the box names it: `unreadable`, UTF-8.
 void expectSaveRefused(const Program& program, const std::string& unreadable = {});
+// The same, where the save stopped on a folder it could not list: the box
+// names it, `unlisted`, UTF-8.
+void expectSaveRefusedForFolder(const Program& program, const std::string& unlisted);
 
 // Expects the box "C&C Tiberian Sun not found." and no window, answers it,
 // and expects the program to end with 1.

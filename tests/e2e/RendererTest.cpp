@@ -3,6 +3,8 @@
 // size, changing in its files only what a player would change by hand.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <map>
 
 #include "Driver.h"
@@ -125,6 +127,39 @@ TEST_F(RendererTest, ReadOnlyRendererFileKeepsEveryFileAsItWas)
     expectSaveRefused(program);
     SetFileAttributesA(game.file("DDrawCompat.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", Shipped}, {"SUN.INI", Settings}}));
+}
+
+// A folder where the machine's or the user's DDrawCompat.ini would be: the
+// renderer finds no file there and reads on, so the save counts it as not
+// there and lets the game's renderer use the size, the tip saying so first.
+TEST_F(RendererTest, FolderWhereTheMachinesOrTheUsersFileWouldBeCountsAsNone)
+{
+    for (const int place : {CSIDL_COMMON_APPDATA, CSIDL_LOCAL_APPDATA}) {
+        SCOPED_TRACE(place);
+        const std::filesystem::path renderersFolder = systemFolder(place) / "DDrawCompat";
+        ASSERT_FALSE(std::filesystem::exists(renderersFolder)) << "left by another test";
+        ASSERT_TRUE(std::filesystem::create_directories(renderersFolder / "DDrawCompat.ini"));
+        game.write("SUN.INI", Settings);
+        ASSERT_TRUE(CopyFileA((testProgramFolder() + "\\renderer-library\\ddraw.dll").c_str(),
+                              game.file("ddraw.dll").c_str(), FALSE));
+        const Program program(game.path());
+        const HWND window = program.waitForWindow();
+        ASSERT_NE(window, nullptr);
+        pressKey(VK_DOWN);
+        EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+                  L"Writes " + (game.path() / "SUN.INI").wstring() +
+                      L"\r\nand lets the game's renderer use that size:\r\n" +
+                      (game.path() / "DDrawCompat.ini").wstring());
+        pressKey(VK_RETURN);
+        EXPECT_EQ(program.waitForExit(5000), std::optional<DWORD>(0)) << "the save was refused";
+        EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", "SupportedResolutions = native, 640x480, 800x600, 1024x768, "
+                                                      "960x720\r\n"},
+                                  {"SUN.INI", Saved},
+                                  {"ddraw.dll", Library}}));
+        EXPECT_TRUE(std::filesystem::is_directory(renderersFolder / "DDrawCompat.ini"));
+        std::filesystem::remove_all(renderersFolder);
+        std::filesystem::remove(game.path() / "DDrawCompat.ini");
+    }
 }
 
 }  // namespace

@@ -75,16 +75,21 @@ protected:
     }
 };
 
-TEST_F(FileSystemContract, ReadsEveryByteAndTellsMissingFromUnreadable)
+// A folder where a file would be is no file at all, which a save tells from
+// a file it cannot read; a file where a folder on the way would be leaves
+// the file not there.
+TEST_F(FileSystemContract, ReadsEveryByteAndTellsMissingFromNotAFile)
 {
     folder.write("SUN.INI", everyByte());
     const FileContents read = files.read(folder.file("SUN.INI"));
     EXPECT_EQ(read.status, FileContents::Status::Read);
     EXPECT_EQ(read.bytes, everyByte());
     EXPECT_EQ(files.read(folder.file("absent.ini")).status, FileContents::Status::Missing);
+    EXPECT_EQ(files.read(folder.file("SUN.INI/DDrawCompat.ini")).status, FileContents::Status::Missing);
 
     std::filesystem::create_directory(folder.path() / "folder.ini");
-    EXPECT_EQ(files.read(folder.file("folder.ini")).status, FileContents::Status::Unreadable);
+    EXPECT_EQ(files.read(folder.file("folder.ini")).status, FileContents::Status::NotAFile);
+    EXPECT_EQ(files.readInSave(folder.file("folder.ini")).status, FileContents::Status::NotAFile);
     EXPECT_TRUE(files.isFile(folder.file("SUN.INI")));
     EXPECT_FALSE(files.isFile(folder.file("folder.ini")));
     EXPECT_FALSE(files.isFile(folder.file("absent.ini")));
@@ -109,7 +114,25 @@ TEST_F(FileSystemContract, ReadsAPartOfAFile)
     }
     EXPECT_EQ(files.readPart(folder.file("absent.dll"), 0, 10).status, FileContents::Status::Missing);
     std::filesystem::create_directory(folder.path() / "folder.dll");
-    EXPECT_EQ(files.readPart(folder.file("folder.dll"), 0, 10).status, FileContents::Status::Unreadable);
+    EXPECT_EQ(files.readPart(folder.file("folder.dll"), 0, 10).status, FileContents::Status::NotAFile);
+    EXPECT_EQ(files.readPartInSave(folder.file("folder.dll"), 0, 10).status, FileContents::Status::NotAFile);
+}
+
+// Files only, and every one; none for a folder that is not there, or where
+// a file stands in its place: that is no failure.
+TEST_F(FileSystemContract, ListsTheFilesOfAFolderAndNoneWhereThereIsNoFolder)
+{
+    folder.write("SUN.INI", original);
+    folder.write("DDrawCompat-game.ini", "");
+    std::filesystem::create_directory(folder.path() / "DDrawCompat-other.ini");
+    const std::u8string path = folder.path().u8string();
+    std::optional<Names> names = files.fileNamesIn(std::string(path.begin(), path.end()));
+    ASSERT_TRUE(names.has_value());
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (Names{"DDrawCompat-game.ini", "SUN.INI"}));
+    for (const char* none : {"absent", "absent/deeper", "SUN.INI"}) {
+        EXPECT_EQ(files.fileNamesIn(folder.file(none)), std::optional(Names{})) << none;
+    }
 }
 
 TEST_F(FileSystemContract, ReplaceLeavesExactlyTheNewBytes)
@@ -133,11 +156,18 @@ TEST_F(FileSystemContract, ReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(folder.names(), Names{"SUN.INI"});
 }
 
+// Named as a file that cannot be read: there is no file to edit.
 TEST_F(FileSystemContract, FolderIsRefused)
 {
     std::filesystem::create_directory(folder.path() / "SUN.INI");
-    expectRefused(files, folder.file("SUN.INI"));
+    try {
+        files.replace(folder.file("SUN.INI"), "new bytes");
+        ADD_FAILURE() << "the save went through";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), folder.file("SUN.INI"));
+    }
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "SUN.INI"));
+    EXPECT_EQ(folder.names(), Names{"SUN.INI"});
 }
 
 TEST_F(FileSystemContract, CreatesEveryMissingFolderOnTheWay)
@@ -178,6 +208,30 @@ TEST_F(FileSystemContract, SaveInAFolderWithoutWriteAccessIsAccessDenied)
         ADD_FAILURE() << "a read-only file reported as access denied";
     } catch (const SettingsError&) {
     }
+}
+
+// A file this account may not read is there, and not read: never taken for
+// one that is not there, nor for no file at all. A folder it may not list
+// (though it may open the files in it, as Windows lets a folder's rights
+// allow) is never taken for an empty one.
+TEST_F(FileSystemContract, FileAndFolderWithoutReadAccessAreNotTakenForNone)
+{
+    namespace fs = std::filesystem;
+    folder.write("SUN.INI", original);
+    fs::permissions(folder.path() / "SUN.INI", fs::perms::all, fs::perm_options::remove);
+    fs::create_directory(folder.path() / "Game");
+    folder.write("Game/SUN.INI", original);
+    fs::permissions(folder.path() / "Game", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::remove);
+    if (std::ifstream(folder.path() / "SUN.INI")) {
+        GTEST_SKIP() << "this account may read anything (root): reading is never denied to it";
+    }
+    for (const FileContents& read : {files.read(folder.file("SUN.INI")), files.readInSave(folder.file("SUN.INI")),
+                                     files.readPart(folder.file("SUN.INI"), 0, 10)}) {
+        EXPECT_EQ(read.status, FileContents::Status::Unreadable);
+    }
+    EXPECT_EQ(files.fileNamesIn(folder.file("Game")), std::nullopt);
+    EXPECT_EQ(files.read(folder.file("Game/SUN.INI")).bytes, original) << "its files are read all the same";
 }
 
 // Writes the file as another program would, in place (or makes it), and

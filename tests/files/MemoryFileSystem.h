@@ -15,8 +15,10 @@
 class MemoryFileSystem : public FileSystem {
 public:
     std::map<std::string, std::string> files;
-    std::set<std::string> folders;
-    std::set<std::string> unreadable;  // as if held open by another program
+    std::set<std::string> folders;     // a path here is no file: it reads as NotAFile
+    std::set<std::string> unreadable;  // as if held open by another program, past the save's allowance
+    std::set<std::string> readFails;   // as if this account may not read it, or its read broke off
+    std::set<std::string> unlistable;  // folders that are there and cannot be listed
     // Held without sharing reading, until a save's waiting read waits the
     // hold out.
     std::set<std::string> heldBriefly;
@@ -37,7 +39,13 @@ public:
 
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
-        if (unreadable.contains(path) || heldBriefly.contains(path) || folders.contains(path)) {
+        if (unreadable.contains(path) || heldBriefly.contains(path)) {
+            return {FileContents::Status::Held, {}};
+        }
+        if (folders.contains(path)) {
+            return {FileContents::Status::NotAFile, {}};
+        }
+        if (readFails.contains(path)) {
             return {FileContents::Status::Unreadable, {}};
         }
         const auto file = files.find(path);
@@ -62,6 +70,9 @@ public:
         }
         if (refuseSaves || missing.contains(folder)) {
             throw SettingsError(cannotWriteMessage(path));
+        }
+        if (folders.contains(path)) {
+            throw UnreadableFile(path);
         }
         if (beforeSave) {
             beforeSave(path);
@@ -102,8 +113,11 @@ public:
     void beginSave() override { waiting = true; }
     void stopWaiting() override { waiting = false; }
 
-    [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override
+    [[nodiscard]] std::optional<std::vector<std::string>> fileNamesIn(const std::string& folder) const override
     {
+        if (unlistable.contains(folder)) {
+            return std::nullopt;
+        }
         std::vector<std::string> names;
         for (const auto& [path, bytes] : files) {
             if (paths::folderOf(path) == folder) {

@@ -2,6 +2,10 @@
 // held in memory; the files' own bytes are RendererListTest's.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+#include <utility>
+
 #include "files/SettingsError.h"
 #include "renderer/GameRenderer.h"
 #include "tests/files/MemoryFileSystem.h"
@@ -130,6 +134,15 @@ TEST_F(GameRendererTest, LibraryThatCannotBeReadStopsTheSave)
     EXPECT_TRUE(GameRenderer::in(game, files, Store, Places, ReadAs::InSave).has_value());
 }
 
+// A folder named ddraw.dll is no library: the renderer is not there, as for
+// the game, which loads none from it.
+TEST_F(GameRendererTest, LibraryThatIsNoFileAtAllIsNoRenderer)
+{
+    files.folders.insert(game + "\\ddraw.dll");
+    EXPECT_FALSE(GameRenderer::in(game, files, Store, Places, ReadAs::Now).has_value());
+    EXPECT_FALSE(GameRenderer::in(game, files, Store, Places, ReadAs::InSave).has_value());
+}
+
 TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
 {
     files.files[game + "\\ddraw.dll"] = standInLibrary();
@@ -142,13 +155,95 @@ TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
 }
 
+// The first reads go through; then, at its own save, after the folder's
+// file has been saved, the process's file can no longer be read: the save
+// stops, names it, and puts the folder's file back as it was.
 TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
 {
-    file("DDrawCompat.ini") = Shipped;
+    const std::string processFile = game + "\\DDrawCompat-game.ini";
+    const std::array<std::pair<const char*, std::set<std::string> MemoryFileSystem::*>, 3> failures{{
+        {"held", &MemoryFileSystem::unreadable},
+        {"unreadable", &MemoryFileSystem::readFails},
+        {"a folder", &MemoryFileSystem::folders},
+    }};
+    for (const auto& [name, kind] : failures) {
+        SCOPED_TRACE(name);
+        MemoryFileSystem machine;
+        machine.files[game + "\\DDrawCompat.ini"] = Shipped;
+        machine.files[processFile] = "SupportedResolutions = 800x600\n";
+        std::optional<GameRenderer> found = GameRenderer::in(game, machine, Store, Places, ReadAs::InSave);
+        ASSERT_TRUE(found.has_value());
+        machine.beforeSave = [&, kind = kind](const std::string& path) {
+            if (path == processFile) {
+                (machine.*kind).insert(path);
+            }
+        };
+        try {
+            found->allow(Chosen);
+            ADD_FAILURE() << "saved a file it could not read";
+        } catch (const UnreadableFile& error) {
+            EXPECT_EQ(error.path(), processFile);
+        }
+        EXPECT_EQ(machine.saves, 2) << "the folder's file saved, then put back";
+        EXPECT_EQ(machine.files[game + "\\DDrawCompat.ini"], Shipped);
+    }
+}
+
+// The folder's own file, where a folder stands in its place: the renderer
+// skips it, so the reads take it for none; where it would then get a line,
+// its save stops and names it, and the folder is not replaced.
+TEST_F(GameRendererTest, FolderInTheFoldersFilePlaceIsNotReplaced)
+{
+    files.files[game + "\\ddraw.dll"] = standInLibrary();
+    files.folders.insert(game + "\\DDrawCompat.ini");
     file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
-    files.unreadable.insert(game + "\\DDrawCompat-game.ini");
-    EXPECT_THROW(renderer()->allow(Chosen), SettingsError);
-    EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
+    auto found = renderer();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->filesToChange(Chosen),
+              (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
+    try {
+        found->allow(Chosen);
+        FAIL() << "saved over a folder";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), game + "\\DDrawCompat.ini");
+    }
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
+    // Where the user's list has the size, it needs no line: the save goes on.
+    files.files[Places.userFile] = "SupportedResolutions = 1280x1024\r\n";
+    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+    found->allow(Chosen);
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
+    EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
+}
+
+// A folder that cannot be listed may hold a process's own file: it is never
+// taken for an empty one, for the tip nor for a save, and the save stops
+// before it writes anything. A copies' folder that is not there is empty.
+TEST_F(GameRendererTest, FolderThatCannotBeListedStopsTheSave)
+{
+    const std::string protectedGame = "C:\\Program Files (x86)\\TS";
+    const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
+    for (const std::string& unlisted : {protectedGame, copies}) {
+        SCOPED_TRACE(unlisted);
+        MemoryFileSystem machine;
+        machine.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+        machine.files[copies + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 1024x768\n";
+        const auto before = machine.files;
+        machine.unlistable.insert(unlisted);
+        for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
+            try {
+                (void)GameRenderer::in(protectedGame, machine, Store, Places, readAs);
+                ADD_FAILURE() << "took the folder for an empty one";
+            } catch (const UnlistableFolder& error) {
+                EXPECT_EQ(error.path(), unlisted);
+            }
+        }
+        EXPECT_EQ(machine.files, before);
+    }
+    MemoryFileSystem machine;
+    machine.files[protectedGame + "\\DDrawCompat.ini"] = Shipped;
+    EXPECT_TRUE(GameRenderer::in(protectedGame, machine, Store, Places, ReadAs::InSave).has_value());
 }
 
 // What the tip names: a file that cannot be read now may need the size, so
@@ -175,10 +270,9 @@ TEST_F(GameRendererTest, FileHeldWhenTheSaveBeginsIsWaitedForAndItsListKept)
     EXPECT_EQ(file("DDrawCompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 640x480, 1600x1200, 1280x1024\r\n");
 }
 
-// A file that decides what the save writes and still cannot be read stops
-// the save before it writes anything: taken for an empty file, it would
-// cost the game sizes it had. The game lies under Program Files, where it
-// reads its own copies of files that have them.
+// A file that decides what the save writes, at each place of the chain. The
+// game lies under Program Files, where it reads its own copies of files
+// that have them.
 struct UnreadableCase {
     const char* name;
     std::string path;
@@ -190,32 +284,70 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 const std::string ProtectedGame = "C:\\Program Files (x86)\\TS";
 const std::string Copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore";
 
-class UnreadableWhenTheSaveBegins : public testing::TestWithParam<UnreadableCase> {};
+class UnreadableWhenTheSaveBegins : public testing::TestWithParam<UnreadableCase> {
+protected:
+    // Every file of the chain, there and to be read.
+    static void lay(MemoryFileSystem& files)
+    {
+        files.files[Places.machineFile] = "SupportedResolutions = 800x600\r\n";
+        if (GetParam().machineCopy) {
+            files.files[Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini"] = "SupportedResolutions = 1024x768\r\n";
+        }
+        files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
+        files.files[ProtectedGame + "\\DDrawCompat.ini"] = "CpuAffinity = 1\r\n";
+        files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"] = "CpuAffinity = 2\r\n";
+        files.files[ProtectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";
+        files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"] = "SupportedResolutions = none\n";
+    }
 
-TEST_P(UnreadableWhenTheSaveBegins, StopsTheSaveBeforeAnythingIsWritten)
-{
-    MemoryFileSystem files;
-    files.files[Places.machineFile] = "SupportedResolutions = 800x600\r\n";
-    if (GetParam().machineCopy) {
-        files.files[Copies + "\\ProgramData\\DDrawCompat\\DDrawCompat.ini"] = "SupportedResolutions = 1024x768\r\n";
-    }
-    files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
-    files.files[ProtectedGame + "\\DDrawCompat.ini"] = "CpuAffinity = 1\r\n";
-    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompat.ini"] = "CpuAffinity = 2\r\n";
-    files.files[ProtectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 800x600\n";
-    files.files[Copies + "\\Program Files (x86)\\TS\\DDrawCompatOverlay-game.ini"] = "SupportedResolutions = none\n";
-    files.unreadable.insert(GetParam().path);
-    const auto before = files.files;
-    std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places, ReadAs::InSave);
-    ASSERT_TRUE(found.has_value());
-    try {
+    static void allow(MemoryFileSystem& files)
+    {
+        std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places, ReadAs::InSave);
+        ASSERT_TRUE(found.has_value());
         found->allow(Chosen);
-        FAIL() << "saved with a file it could not read";
-    } catch (const UnreadableFile& error) {
-        EXPECT_EQ(error.path(), GetParam().path);
     }
-    EXPECT_EQ(files.saves, 0);
-    EXPECT_EQ(files.files, before);
+};
+
+// Held past the save's wait, or unreadable otherwise (this account may not
+// read it, say): it stops the save before it writes anything. Taken for an
+// empty file, it would cost the game sizes it had; a game run as
+// administrator may read what this account may not.
+TEST_P(UnreadableWhenTheSaveBegins, HeldOrOtherwiseUnreadableStopsTheSaveBeforeAnythingIsWritten)
+{
+    for (std::set<std::string> MemoryFileSystem::*kind : {&MemoryFileSystem::unreadable, &MemoryFileSystem::readFails}) {
+        MemoryFileSystem files;
+        lay(files);
+        (files.*kind).insert(GetParam().path);
+        const auto before = files.files;
+        try {
+            allow(files);
+            ADD_FAILURE() << "saved with a file it could not read";
+        } catch (const UnreadableFile& error) {
+            EXPECT_EQ(error.path(), GetParam().path);
+        }
+        EXPECT_EQ(files.saves, 0);
+        EXPECT_EQ(files.files, before);
+    }
+}
+
+// A folder where the file would be: the renderer finds no file to open and
+// reads on, so the save goes on as if the file were not there, and writes
+// what it writes then.
+TEST_P(UnreadableWhenTheSaveBegins, NotAFileCountsAsNotThere)
+{
+    MemoryFileSystem absent;
+    lay(absent);
+    absent.files.erase(GetParam().path);
+    allow(absent);
+    ASSERT_GT(absent.saves, 0);
+
+    MemoryFileSystem files;
+    lay(files);
+    files.files.erase(GetParam().path);
+    files.folders.insert(GetParam().path);
+    allow(files);
+    EXPECT_EQ(files.files, absent.files);
+    EXPECT_TRUE(files.folders.contains(GetParam().path));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,6 +61,7 @@ protected:
         bool leftovers = false;
         std::vector<std::string> notRestored;
         std::vector<std::string> temporaries;
+        std::string unreadable;  // the file that could not be read at its own save
     };
     Thrown failedAllow()
     {
@@ -69,9 +70,11 @@ protected:
         try {
             renderer->allow(Chosen);
         } catch (const SaveLeftovers& error) {
-            return {error.what(), true, error.notRestored(), error.temporaries()};
+            return {error.what(), true, error.notRestored(), error.temporaries(), error.unreadable()};
+        } catch (const UnreadableFile& error) {
+            return {error.what(), false, {}, {}, error.path()};
         } catch (const SettingsError& error) {
-            return {error.what(), false, {}, {}};
+            return {error.what(), false, {}, {}, {}};
         }
         ADD_FAILURE() << "the save went through";
         return {};
@@ -114,6 +117,33 @@ TEST_F(RendererRollback, TemporaryFilesLeftAreNamedWhereverTheyWereLeft)
     EXPECT_TRUE(thrown.leftovers);
     EXPECT_EQ(thrown.notRestored, std::vector<std::string>{folderFile});
     EXPECT_EQ(thrown.temporaries, (std::vector<std::string>{saveTemporary, undoTemporary}));
+}
+
+// A file that can no longer be read at its own save stops the save, and is
+// named with whatever the save could not put back.
+TEST_F(RendererRollback, FileUnreadableAtItsOwnSaveIsNamedWithWhatStaysChanged)
+{
+    countSaves();
+    const auto earlier = files.beforeSave;
+    files.beforeSave = [&, earlier](const std::string& path) {
+        earlier(path);
+        if (path == processFile) {
+            files.unreadable.insert(processFile);
+        }
+    };
+    Thrown thrown = failedAllow();
+    EXPECT_FALSE(thrown.leftovers);
+    EXPECT_EQ(thrown.unreadable, processFile);
+    EXPECT_EQ(thrown.message, cannotReadMessage(processFile));
+    EXPECT_EQ(files.files[folderFile], FolderList);
+
+    files.unreadable.clear();
+    saves.clear();
+    failSaves(folderFile, 2, SettingsError(cannotWriteMessage(folderFile)));
+    thrown = failedAllow();
+    EXPECT_TRUE(thrown.leftovers);
+    EXPECT_EQ(thrown.unreadable, processFile);
+    EXPECT_EQ(thrown.notRestored, std::vector<std::string>{folderFile});
 }
 
 // A scanner that holds the file without sharing as the save fails: it is

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
+#include <string>
 
 #include "files/SettingsError.h"
 #include "settings/IniFile.h"
@@ -68,13 +70,23 @@ TEST_F(IniFileTest, FailedSaveChangesNeitherValue)
     EXPECT_EQ(file(), "[Video]\nScreenWidth=640\nScreenHeight=400\n");
 }
 
+// Held, or unreadable otherwise, at its own save: named, as a file that
+// could not be read.
 TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten)
 {
-    file() = "[Video]\nScreenWidth=640\n[Other]\nKeep=me\n";
-    files.unreadable.insert(ini.path());
-    EXPECT_THROW(ini.writeIntegers("Video", Chosen), SettingsError);
-    EXPECT_EQ(files.saves, 0);
-    EXPECT_EQ(file(), "[Video]\nScreenWidth=640\n[Other]\nKeep=me\n");
+    for (std::set<std::string> MemoryFileSystem::*kind : {&MemoryFileSystem::unreadable, &MemoryFileSystem::readFails}) {
+        file() = "[Video]\nScreenWidth=640\n[Other]\nKeep=me\n";
+        (files.*kind).insert(ini.path());
+        try {
+            ini.writeIntegers("Video", Chosen);
+            ADD_FAILURE() << "saved a file it could not read";
+        } catch (const UnreadableFile& error) {
+            EXPECT_EQ(error.path(), ini.path());
+        }
+        (files.*kind).clear();
+        EXPECT_EQ(files.saves, 0);
+        EXPECT_EQ(file(), "[Video]\nScreenWidth=640\n[Other]\nKeep=me\n");
+    }
 }
 
 // Before a save writes any other file: a hold that ends within the save's
@@ -90,6 +102,7 @@ TEST_F(IniFileTest, FileThatCannotBeReadStopsTheSaveBeforeItBegins)
         FAIL() << "read as if it were there to read";
     } catch (const UnreadableFile& error) {
         EXPECT_EQ(error.path(), ini.path());
+        EXPECT_STREQ(error.what(), "Kann C:\\Game\\SUN.INI nicht lesen");
     }
     TIniFile gone("gone.ini", files);
     EXPECT_NO_THROW(gone.checkReadable()) << "a file that is not there is made";

@@ -76,7 +76,7 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
             const Handle game = holdOpen(folder.file("SUN.INI"), share);
             ASSERT_TRUE(game.valid());
             EXPECT_EQ(files.read(folder.file("SUN.INI")).status,
-                      share == 0 ? FileContents::Status::Unreadable : FileContents::Status::Read);
+                      share == 0 ? FileContents::Status::Held : FileContents::Status::Read);
             EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError) << "sharing " << share;
         }
         EXPECT_EQ(folder.read("SUN.INI"), "old");
@@ -184,7 +184,7 @@ TEST_F(HeldFile, ReadInSaveWaitsOnlyWhileTheFileCannotBeRead)
     EXPECT_EQ(pausesTaken.size(), 4U);
     const Handle lasting = holdOpen(folder.file("SUN.INI"), 0);
     ASSERT_TRUE(lasting.valid());
-    EXPECT_EQ(files.readInSave(folder.file("SUN.INI")).status, FileContents::Status::Unreadable);
+    EXPECT_EQ(files.readInSave(folder.file("SUN.INI")).status, FileContents::Status::Held) << "past the allowance";
     EXPECT_EQ(pausesTaken.size(), 10U) << "not the rest of the save's one allowance";
 }
 
