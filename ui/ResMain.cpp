@@ -196,13 +196,15 @@ void TForm1::OKButtonClick()
     std::vector<std::string> temporaries;  // could not be removed
     {
         const SavingGuard saving(*this);
-        if (runsElevated()) {
-            followNoJunctionsOfStandardUsers();
-        }
         // One wait for other programs' holds, for all the files together.
         files_.beginSave();
         bool rendererSaved = false;
         try {
+            // Elevated, where Windows offers to keep the save from following
+            // a standard user's junction and then does not, nothing is saved.
+            if (runsElevated() && !followNoJunctionsOfStandardUsers()) {
+                throw SettingsError("the system did not guard this elevated save against junctions");
+            }
             // Every file that decides what is written is read before any is
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.

@@ -2,7 +2,30 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "win32/Handle.h"
+
+namespace {
+
+// The redirection trust policy as the system reports it for this process;
+// nullopt where it does not: it has no such call (Windows 7), refuses the
+// policy as unknown (Windows 8 to 10 21H2), or takes the request and fills
+// in nothing (Wine). No answer of Windows' sets every bit: most are
+// reserved, and always clear.
+std::optional<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY> redirectionTrust(const MitigationPolicyCalls& calls)
+{
+    constexpr DWORD Untouched = 0xFFFFFFFFU;
+    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
+    policy.Flags = Untouched;
+    if (calls.get == nullptr || !calls.get(GetCurrentProcess(), ProcessRedirectionTrustPolicy, &policy, sizeof policy) ||
+        policy.Flags == Untouched) {
+        return std::nullopt;
+    }
+    return policy;
+}
+
+}  // namespace
 
 bool runsElevated()
 {
@@ -20,17 +43,32 @@ bool runsElevated()
     return elevated;
 }
 
-void followNoJunctionsOfStandardUsers()
+MitigationPolicyCalls systemMitigationPolicyCalls()
 {
-    // Looked up, not imported: Windows 7 has no such call, and a system
-    // that does not know the policy refuses it, which changes nothing.
-    using SetPolicy = BOOL(WINAPI*)(PROCESS_MITIGATION_POLICY, PVOID, SIZE_T);
-    const auto setPolicy = reinterpret_cast<SetPolicy>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessMitigationPolicy")));
-    if (setPolicy == nullptr) {
-        return;
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    MitigationPolicyCalls calls;
+    calls.get = reinterpret_cast<decltype(calls.get)>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "GetProcessMitigationPolicy")));
+    calls.set = reinterpret_cast<decltype(calls.set)>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetProcessMitigationPolicy")));
+    return calls;
+}
+
+bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls)
+{
+    const std::optional<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY> before = redirectionTrust(calls);
+    if (!before) {
+        return true;  // not offered: the save goes on as it always has
+    }
+    if (before->EnforceRedirectionTrust != 0) {
+        return true;  // in force already, by the system's own settings
     }
     PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
     policy.EnforceRedirectionTrust = 1;
-    setPolicy(ProcessRedirectionTrustPolicy, &policy, sizeof policy);
+    if (calls.set == nullptr || !calls.set(ProcessRedirectionTrustPolicy, &policy, sizeof policy)) {
+        return false;
+    }
+    // Taken at its word only once it reads back so.
+    const std::optional<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY> after = redirectionTrust(calls);
+    return after && after->EnforceRedirectionTrust != 0;
 }

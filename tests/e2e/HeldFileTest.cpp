@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "RaiseTrap.h"
 #include "tests/files/TempFolder.h"
 #include "win32/Handle.h"
 
@@ -148,12 +149,16 @@ TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWhateverAsksToClose)
 }
 
 // A scanner holding the whole folder, the renderer's files and SUN.INI
-// alike: the save waits once for all of them, not once for each. Here the
-// hold on the folder's DDrawCompat.ini ends late in that one wait; the
-// game's own file is still held when the rest of it is spent.
+// alike: the save waits once for all of them, not once for each. The
+// folder's DDrawCompat.ini is saved first, then the process's file, then
+// SUN.INI; the save gives up on the process's file, still held when the
+// one wait is spent. Where the test must act at a moment of the save's, a
+// trap (see RaiseTrap.h) stops the program at the throw with which it
+// gives up, after DDrawCompat.ini is saved and before it is put back.
 class HeldFolderTest : public HeldFileTest {
 protected:
     const std::string Shipped = "SupportedResolutions = 640x480, 800x600\r\n";
+    const std::string WithChosen = "SupportedResolutions = 640x480, 800x600, 960x720\r\n";
     const std::string ProcessList = "SupportedResolutions = 1024x768\r\n";
     std::vector<Handle> holds;
 
@@ -163,26 +168,16 @@ protected:
         game.write("DDrawCompat.ini", Shipped);
         game.write("DDrawCompat-game.ini", ProcessList);
         for (const char* name : {"DDrawCompat.ini", "DDrawCompat-game.ini", "SUN.INI"}) {
-            holds.emplace_back(CreateFileW((game.path() / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
+            holds.emplace_back(holdShared(name));
             ASSERT_TRUE(holds.back().valid());
         }
     }
 
-    // Saves 960 x 720, lets the folder's DDrawCompat.ini go after five
-    // seconds of the wait, and gives the time from the start of the wait
-    // to the box that says the save failed.
-    ULONGLONG saveUntilTheBox(const Program& program)
+    // A hold that lets others read the file, and neither write nor replace it.
+    [[nodiscard]] Handle holdShared(const char* name) const
     {
-        const HWND window = program.waitForWindow();
-        EXPECT_NE(window, nullptr);
-        saveWhileHeld(window, holds[0]);
-        const ULONGLONG start = GetTickCount64();
-        Sleep(5000);
-        holds[0].close();
-        const HWND box = program.waitForMessageBox(30000);
-        EXPECT_NE(box, nullptr);
-        return GetTickCount64() - start;
+        return Handle(CreateFileW((game.path() / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  0, nullptr));
     }
 
     void expectNothingLeftBehind()
@@ -193,38 +188,58 @@ protected:
     }
 };
 
+// The hold on DDrawCompat.ini ends 4 s into the wait, which is 6.55 s of
+// pauses that only grow longer on a loaded machine. Should the test still
+// let go too late, the save gives up on DDrawCompat.ini itself, never
+// saved, and the test fails: the trap sees what the file holds when the
+// save gives up.
 TEST_F(HeldFolderTest, OneWaitForTheWholeSaveAndEveryFileAsItWas)
 {
     const Program program(game.path());
-    const ULONGLONG waited = saveUntilTheBox(program);
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    bool savedWhenGivingUp = false;
+    RaiseTrap trap(program.processId(), [&] {
+        savedWhenGivingUp = savedWhenGivingUp || game.read("DDrawCompat.ini") == WithChosen;
+    });
+    ASSERT_TRUE(trap.attached());
+    saveWhileHeld(window, holds[0]);
+    const ULONGLONG start = GetTickCount64();
+    Sleep(4000);
+    holds[0].close();
+    ASSERT_NE(program.waitForMessageBox(30000), nullptr);
+    const ULONGLONG waited = GetTickCount64() - start;
     RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
-    // The one wait is 6.55 s of pauses; a loaded machine needs a margin
-    // (waiting afresh for the second file would take over 12 s).
+    // The one wait and a margin for a loaded machine; waiting afresh for
+    // the process's file would take over 11 s.
     EXPECT_LT(waited, 10000U) << "each file waited on its own";
     expectSaveRefused(program);
+    trap.detach();
+    EXPECT_TRUE(savedWhenGivingUp) << "DDrawCompat.ini was not saved with the size before the save gave up";
     EXPECT_EQ(game.read("DDrawCompat.ini"), Shipped) << "not put back";
     expectNothingLeftBehind();
 }
 
 // The folder's DDrawCompat.ini is saved at once; the process's file is
-// held, and the save waits for it. Meanwhile a scanner opens the file that
-// has just changed, so that when the save gives up it cannot put it back:
-// the box names it. Nothing here races the save's pauses: the hold is
-// taken while the save still waits out the whole allowance, and the test
-// sees that the file still held the saved bytes once its hold was taken.
+// held, and the save waits for it. As the save gives up, a scanner opens
+// the file that has changed, so that it cannot be put back: the box names
+// it. The trap orders the steps: it takes the hold at the first throw of
+// the program's that finds DDrawCompat.ini saved, with the program stopped;
+// the save puts files back only once that throw is caught.
 TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamed)
 {
-    const std::string withChosen = "SupportedResolutions = 640x480, 800x600, 960x720\r\n";
     holds[0].close();
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
+    Handle scanner(INVALID_HANDLE_VALUE);
+    RaiseTrap trap(program.processId(), [&] {
+        if (!scanner.valid() && game.read("DDrawCompat.ini") == WithChosen) {
+            scanner = holdShared("DDrawCompat.ini");
+        }
+    });
+    ASSERT_TRUE(trap.attached());
     saveWhileHeld(window, holds[1]);
-    ASSERT_TRUE(waitUntil([&] { return game.read("DDrawCompat.ini") == withChosen; }, 10000)) << "never saved";
-    holds[0] = Handle(CreateFileW((game.path() / "DDrawCompat.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holds[0].valid());
-    ASSERT_EQ(game.read("DDrawCompat.ini"), withChosen) << "put back before the hold was taken";
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);
     const MessageBoxSeen seen = readMessageBox(box);
@@ -235,8 +250,10 @@ TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamed)
                              game.file("DDrawCompat.ini"));
     pressOk(box);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
-    holds[0].close();
-    EXPECT_EQ(game.read("DDrawCompat.ini"), withChosen);
+    trap.detach();
+    EXPECT_TRUE(scanner.valid()) << "the save gave up before DDrawCompat.ini was saved";
+    scanner.close();
+    EXPECT_EQ(game.read("DDrawCompat.ini"), WithChosen);
     expectNothingLeftBehind();
 }
 

@@ -7,11 +7,12 @@
 // - the output is never shorter than the input minus the old values.
 // And over the renderer's files: a library's product name is read from any
 // bytes without harm; and for any bytes, split into a folder's and a user's
-// files, and any of the ten sizes, a save leaves every process allowed, under
-// both of the renderer's readings, the size and all it was allowed before,
-// and changes each file by one line at most, as filesToChange names them;
-// and, judged by the renderer's rules alone, the line it adds or extends is
-// one that both readings take alike, and the last to name the list.
+// files, and any of the ten sizes, a save changes each file by one line at
+// most, as filesToChange names them; and, judged by the renderer's rules
+// alone (its notes, not the code under test), it leaves every process
+// allowed, under both of the renderer's readings, the size and all it was
+// allowed before, and the line it adds or extends is one that both readings
+// take alike, and the last to name the list.
 // And over Steam's files: any bytes read as KeyValues give the same keys when
 // written out again and read back; a library list yields only drive paths,
 // a manifest only one plain folder name.
@@ -25,12 +26,13 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "renderer/GameRenderer.h"
-#include "renderer/RendererList.h"
 #include "renderer/VersionResource.h"
 #include "settings/ProfileInteger.h"
 #include "settings/ProfileText.h"
@@ -146,24 +148,6 @@ void layRendererFolder(MemoryFileSystem& files, std::string_view input)
 
 using Files = std::map<std::string, std::string>;
 
-renderer::BothReadings allowedIn(const Files& files, const std::vector<std::size_t>& chain)
-{
-    std::vector<std::string_view> texts;
-    for (const std::size_t index : chain) {
-        if (const auto file = files.find(RendererFiles[index]); file != files.end()) {
-            texts.emplace_back(file->second);
-        }
-    }
-    return renderer::allowedBy(texts);
-}
-
-bool allowsAllOf(const renderer::AllowedSizes& after, const renderer::AllowedSizes& before)
-{
-    return (after.native || !before.native) &&
-           std::all_of(before.sizes.begin(), before.sizes.end(),
-                       [&after](const auto& size) { return after.listsExplicitly({size.first, size.second}); });
-}
-
 // The lines as the renderer gets them: up to the first Ctrl+Z, split at LF,
 // a CR dropped only right before an LF.
 std::vector<std::string_view> readLines(std::string_view text)
@@ -249,30 +233,124 @@ bool namesTheList(std::string_view line, std::string_view& value)
     return name == "supportedresolutions" && equals + 1 < line.size();
 }
 
-// "native", or WxH of two numbers from 1 to 65535 with at most a '+' before
-// each: an entry that every release takes.
-bool isEntryEveryReleaseTakes(std::string_view entry)
+// WxH, of two numbers from 1 to 65535 split at the first 'x', each digits
+// with at most one leading sign (so a '-' never gives one in range); nullopt
+// for anything else. `entry` is trimmed and lower-cased.
+std::optional<std::pair<long, long>> sizeIn(std::string_view entry)
 {
-    const std::string lower = lowerCased(blanksTrimmed(entry));
-    if (lower == "native") {
-        return true;
-    }
-    const auto number = [](std::string_view digits) {
-        if (digits.starts_with('+')) {
+    const auto number = [](std::string_view digits) -> std::optional<long> {
+        const bool negative = digits.starts_with('-');
+        if (negative || digits.starts_with('+')) {
             digits.remove_prefix(1);
         }
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-            return false;
+            return std::nullopt;
         }
         long value = 0;
         for (const char digit : digits) {
             value = std::min(value * 10 + (digit - '0'), 100000L);
         }
-        return value >= 1 && value <= 65535;
+        if (negative || value < 1 || value > 65535) {
+            return std::nullopt;
+        }
+        return value;
     };
-    const std::size_t x = lower.find('x');
-    return x != std::string::npos && number(std::string_view(lower).substr(0, x)) &&
-           number(std::string_view(lower).substr(x + 1));
+    const std::size_t x = entry.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<long> width = number(entry.substr(0, x));
+    const std::optional<long> height = number(entry.substr(x + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
+
+// "native", or WxH of two numbers from 1 to 65535 with at most a '+' before
+// each: an entry that every release takes.
+bool isEntryEveryReleaseTakes(std::string_view entry)
+{
+    const std::string lower = lowerCased(blanksTrimmed(entry));
+    return lower == "native" || sizeIn(lower).has_value();
+}
+
+// What a process may switch to, under one reading: every mode of the
+// driver ("native"), and the sizes listed.
+struct Permitted {
+    bool native = false;
+    std::set<std::pair<long, long>> sizes;
+};
+
+Permitted defaultPermitted() { return {true, {{640, 480}, {800, 600}, {1024, 768}}}; }
+
+enum class Release { UpTo0_5, From0_6 };
+
+// A list line's value, trimmed and lower-cased, as `release` reads it;
+// nullopt where it ignores the line.
+std::optional<Permitted> permittedBy(std::string_view value, Release release)
+{
+    if (value == "default") {
+        return defaultPermitted();
+    }
+    if (const std::size_t open = value.find('('); release == Release::UpTo0_5 && open != std::string_view::npos) {
+        // A parameter, which must close at the value's end, after the list.
+        if (!value.ends_with(')')) {
+            return std::nullopt;
+        }
+        value = blanksTrimmed(value.substr(0, open));
+    }
+    Permitted permitted;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string_view entry = blanksTrimmed(value.substr(start, comma - start));
+        const std::optional<std::pair<long, long>> size = sizeIn(entry);
+        if (entry == "none" && release == Release::From0_6) {
+            break;  // the end of the list
+        }
+        if (entry == "native") {
+            permitted.native = true;
+        } else if (size) {
+            permitted.sizes.insert(*size);
+        } else if (release == Release::UpTo0_5) {
+            return std::nullopt;  // one bad entry voids the line
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return permitted;
+}
+
+// What a process of `chain` may switch to under `release`: the default list,
+// replaced by each file that sets the list, in order, through its last line
+// that applies.
+Permitted permittedIn(const Files& files, const std::vector<std::size_t>& chain, Release release)
+{
+    Permitted permitted = defaultPermitted();
+    for (const std::size_t index : chain) {
+        const auto file = files.find(RendererFiles[index]);
+        if (file == files.end()) {
+            continue;
+        }
+        for (const std::string_view line : readLines(file->second)) {
+            std::string_view value;
+            if (namesTheList(line, value)) {
+                if (std::optional<Permitted> set = permittedBy(lowerCased(value), release)) {
+                    permitted = std::move(*set);
+                }
+            }
+        }
+    }
+    return permitted;
+}
+
+// Sizes are only added: `after` holds all of `before`, "native" included.
+bool holdsAllOf(const Permitted& after, const Permitted& before)
+{
+    return (after.native || !before.native) &&
+           std::includes(after.sizes.begin(), after.sizes.end(), before.sizes.begin(), before.sizes.end());
 }
 
 // The line the save added or put bytes into names the list, holds only
@@ -325,11 +403,11 @@ void checkRendererSave(std::string_view input, const TResolution& size)
     CHECK(toChange == changed);
     CHECK(std::find(changed.begin(), changed.end(), Places.userFile) == changed.end());
     for (const std::vector<std::size_t>& chain : Chains) {
-        const renderer::BothReadings was = allowedIn(before, chain);
-        const renderer::BothReadings is = allowedIn(files.files, chain);
-        for (const renderer::Reading reading : {renderer::Reading::UpTo0_5, renderer::Reading::From0_6}) {
-            CHECK(is.under(reading).listsExplicitly(size));
-            CHECK(allowsAllOf(is.under(reading), was.under(reading)));
+        for (const Release release : {Release::UpTo0_5, Release::From0_6}) {
+            const Permitted was = permittedIn(before, chain, release);
+            const Permitted is = permittedIn(files.files, chain, release);
+            CHECK(is.sizes.count({size.Width, size.Height}) == 1);
+            CHECK(holdsAllOf(is, was));
         }
     }
 }

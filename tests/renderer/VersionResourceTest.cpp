@@ -129,7 +129,10 @@ TEST_F(StandInLibrary, ResourcesAreReadNoFurtherThanTheCap)
     files.files[Library] = claimsMuch;
     files.lengths[Library] = section->offset + Claimed;
     EXPECT_EQ(productNameOf(files, Library, ReadAs::Now), "DDrawCompat");
-    EXPECT_LE(files.bytesRead, PeHeaderBytes + MostResourceBytes);
+    // The headers' 64 KB and the resources' 16 MB, written out: a bound
+    // taken from the code's own constants would move with them.
+    constexpr std::uint64_t MostBytesRead = (std::uint64_t{64} << 10U) + (std::uint64_t{16} << 20U);
+    EXPECT_LE(files.bytesRead, MostBytesRead);
 }
 
 }  // namespace
