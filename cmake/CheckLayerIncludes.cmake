@@ -1,6 +1,7 @@
 # Checks what the compiler read for a layer's objects, from the dependency
-# file it wrote beside each: every file must lie in the layer's view (or its
-# stand-ins for Windows' headers), or in the compiler's own folders. A path
+# file it wrote beside each: every file but the source must lie in the
+# layer's view (or its stand-ins for Windows' headers), or in the compiler's
+# own folders. A path
 # that names a file in full, or climbs out of the build folder back into the
 # source tree, finds a real file, and only this sees it.
 #
@@ -103,11 +104,26 @@ foreach(object IN LISTS objects)
         message(FATAL_ERROR "${object}: no dependency file beside it, so what the compiler read is unknown")
     endif()
     _read_dependencies("${object}.d" paths)
-    list(POP_FRONT paths source)
-    _normal("${source}" source)
+    # The compiled source, named as the object is less its ending; not
+    # always the first (clang puts its sanitizers' lists before it).
+    get_filename_component(source_name "${object}" NAME_WLE)
+    set(source "")
+    foreach(path IN LISTS paths)
+        get_filename_component(name "${path}" NAME)
+        if(name STREQUAL source_name)
+            _normal("${path}" source)
+            break()
+        endif()
+    endforeach()
+    if(NOT source)
+        message(FATAL_ERROR "${object}.d: does not name the source ${source_name}")
+    endif()
     _shown("${source}" source_shown)
     foreach(path IN LISTS paths)
         _normal("${path}" path)
+        if(path STREQUAL source)
+            continue()
+        endif()
         set(ok FALSE)
         foreach(place IN LISTS allowed)
             _inside("${path}" "${place}" ok)

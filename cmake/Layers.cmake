@@ -211,9 +211,9 @@ function(rc_compile_in_view target folder)
 endfunction()
 
 # The folders the C++ compiler searches of itself, each also at its real
-# place and with the folders that the links in it lead to: GCC names a system
+# place and with the folders that the links in it lead to (GCC names a system
 # header by its real place, and Debian's MinGW-w64 headers are links into
-# another folder. Found once.
+# another folder), and clang's own folder. Found once.
 function(_rc_compilers_folders out)
     get_property(found GLOBAL PROPERTY RC_COMPILERS_FOLDERS)
     if(NOT found)
@@ -231,6 +231,15 @@ function(_rc_compilers_folders out)
                 endif()
             endforeach()
         endforeach()
+        # Clang's own files, its sanitizers' lists among them.
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-resource-dir OUTPUT_VARIABLE resources
+                            OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+            if(status EQUAL 0 AND IS_DIRECTORY "${resources}")
+                file(REAL_PATH "${resources}" real)
+                list(APPEND found "${resources}" "${real}")
+            endif()
+        endif()
         list(REMOVE_DUPLICATES found)
         set_property(GLOBAL PROPERTY RC_COMPILERS_FOLDERS "${found}")
     endif()
