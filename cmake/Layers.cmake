@@ -2,25 +2,39 @@
 #
 # Each folder of the program's code is one layer and one library, and uses
 # only the folders that the order (rc_layer, in the top CMakeLists.txt) gives
-# it. The build holds every layer to that order in three ways:
+# it. The build holds every layer to that order in these ways:
 #
 # - Each layer is compiled in a view of its own: a folder of the build that
 #   holds, file by file, links to its own files and to the headers of the
 #   folders it may use, in real folders, and nothing else. An include of any
 #   other folder, however it is written (a macro, a comment or a line
 #   continuation in the line, #import, a path that climbs with ".."), finds
-#   no file, and the compiler names the file that tried. (A full path, or
-#   one that climbs out of the build folder back into the source tree, is
-#   beyond any view: no code here needs either.) A core folder also meets
-#   a stand-in for each Windows header, which refuses to compile.
+#   no file, and the compiler names the file that tried. A core folder also
+#   meets a stand-in for each Windows header, which refuses to compile.
+# - What the compiler read for each object, as its dependency file lists it,
+#   lies in the view or in the compiler's own folders (NAME_includes,
+#   CheckLayerIncludes.cmake): an include by a full path, or one that climbs
+#   out of the build folder back into the source tree, finds a file beyond
+#   any view, and this names it.
 # - Each header compiles on its own, in its layer's view.
+# - Each symbol a library needs from another comes from a folder it may use
+#   (NAME_calls, CheckLayerCalls.cmake, from what nm lists): a call to a
+#   layer below that it may not use, made through a bare declaration, would
+#   link, as a folder it uses brings that layer along.
 # - Each library links alone into a small program, whole, with the libraries
-#   below it and nothing else, so that a call to a layer it may not use, made
-#   through a bare declaration, is an undefined reference that names its file.
+#   below it and nothing else, so that a call to a layer above it, or to
+#   nothing at all, is an undefined reference that names its file.
 #
 # Configuring also checks the tree: every file in a layer's folder is a header
 # or a source, every source is built by its layer, and the root holds no
 # source and no folder of code that has no place in the order.
+#
+# The check of what the compiler read takes the dependency files that only
+# the Makefile generators keep (the presets' choice); with another generator
+# it is left out, and configuring says so.
+
+# The scripts of the checks, beside this file.
+set(RC_LAYER_CHECKS "${CMAKE_CURRENT_LIST_DIR}")
 
 set(RC_HEADER_ENDINGS .h .hh .hpp .hxx .h++ .inl .ipp .tcc .tpp .inc)
 set(RC_SOURCE_ENDINGS .cpp .cc .cxx .c++ .c)
@@ -153,7 +167,8 @@ endfunction()
 
 # Compiles `target`'s SOURCES, files of `folder`, from their places in the
 # folder's view, which is its only way into the source tree; and each header
-# of the folder alone, in a target of its own (TARGET_headers).
+# of the folder alone, in a target of its own (TARGET_headers); and checks
+# what the compiler read for both (TARGET_includes).
 function(rc_compile_in_view target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES")
     set(view "${PROJECT_BINARY_DIR}/views/${folder}")
@@ -192,17 +207,97 @@ function(rc_compile_in_view target folder)
         # same bytes wherever the build folder is.
         target_compile_options(${compiled} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${view}/=>")
     endforeach()
+    _rc_check_includes(${target} ${folder} "${view}" ${targets})
+endfunction()
+
+# The folders the C++ compiler searches of itself, each also at its real
+# place and with the folders that the links in it lead to (GCC names a system
+# header by its real place, and Debian's MinGW-w64 headers are links into
+# another folder), and clang's own folder. Found once.
+function(_rc_compilers_folders out)
+    get_property(found GLOBAL PROPERTY RC_COMPILERS_FOLDERS)
+    if(NOT found)
+        foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+            file(REAL_PATH "${folder}" real)
+            list(APPEND found "${folder}" "${real}")
+            file(GLOB entries "${folder}/*")
+            foreach(entry IN LISTS entries)
+                if(IS_SYMLINK "${entry}")
+                    file(REAL_PATH "${entry}" target)
+                    if(NOT IS_DIRECTORY "${target}")
+                        get_filename_component(target "${target}" DIRECTORY)
+                    endif()
+                    list(APPEND found "${target}")
+                endif()
+            endforeach()
+        endforeach()
+        # Clang's own files, its sanitizers' lists among them.
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-resource-dir OUTPUT_VARIABLE resources
+                            OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+            if(status EQUAL 0 AND IS_DIRECTORY "${resources}")
+                file(REAL_PATH "${resources}" real)
+                list(APPEND found "${resources}" "${real}")
+            endif()
+        endif()
+        list(REMOVE_DUPLICATES found)
+        set_property(GLOBAL PROPERTY RC_COMPILERS_FOLDERS "${found}")
+    endif()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# NAME_includes: what the compiler read for the objects of the COMPILED
+# targets, each file of their dependency files, lies in the view of `folder`
+# or in the compiler's own folders (CheckLayerIncludes.cmake).
+function(_rc_check_includes name folder view)
+    set(compiled ${ARGN})
+    if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
+        get_property(told GLOBAL PROPERTY RC_INCLUDES_UNCHECKED_TOLD)
+        if(NOT told)
+            message(STATUS "Layers: what the compiler reads is checked with the Makefile generators only, "
+                           "which keep its dependency files: not with ${CMAKE_GENERATOR}")
+            set_property(GLOBAL PROPERTY RC_INCLUDES_UNCHECKED_TOLD TRUE)
+        endif()
+        return()
+    endif()
+    set(objects "")
+    foreach(target IN LISTS compiled)
+        list(APPEND objects "$<TARGET_OBJECTS:${target}>")
+    endforeach()
+    _rc_compilers_folders(system_folders)
+    set(checks "${PROJECT_BINARY_DIR}/layer-checks")
+    set(stamp "${checks}/${name}.includes")
+    set(script "${RC_LAYER_CHECKS}/CheckLayerIncludes.cmake")
+    file(GENERATE OUTPUT "${checks}/${name}.includes.cmake" CONTENT
+"set(folder \"${folder}\")
+set(view \"${view}\")
+set(units \"${PROJECT_BINARY_DIR}/header-units\")
+set(objects \"${objects}\")
+set(working_folder \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(source_root \"${PROJECT_SOURCE_DIR}\")
+set(system_folders \"${system_folders}\")
+set(object_ending \"${CMAKE_CXX_OUTPUT_EXTENSION}\")
+set(stamp \"${stamp}\")
+")
+    add_custom_command(OUTPUT "${stamp}"
+                       COMMAND "${CMAKE_COMMAND}" "-DARGUMENTS=${checks}/${name}.includes.cmake" -P "${script}"
+                       DEPENDS ${objects} "${checks}/${name}.includes.cmake" "${script}"
+                       COMMENT "Checking what ${folder}/ includes" VERBATIM)
+    add_custom_target(${name}_includes ALL DEPENDS "${stamp}")
+    add_dependencies(${name}_includes ${compiled})
 endfunction()
 
 # rc_layer_library(NAME FOLDER SOURCES FILE... [SYSTEM_LIBRARIES LIB...]): the
 # library of a layer, compiled in its view, linked with the libraries of the
-# folders it may use and the system's SYSTEM_LIBRARIES; and NAME_links_alone,
-# which links it whole with only those below it.
+# folders it may use and the system's SYSTEM_LIBRARIES; NAME_links_alone,
+# which links it whole with only those below it; and NAME_calls, which checks
+# that what it needs of those below comes from the folders it may use.
 function(rc_layer_library name folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;SYSTEM_LIBRARIES")
     add_library(${name} STATIC)
     rc_compile_in_view(${name} ${folder} SOURCES ${arg_SOURCES})
     set_property(GLOBAL PROPERTY RC_LIBRARY_OF_${folder} ${name})
+    set_property(GLOBAL PROPERTY RC_SOURCES_OF_${folder} ${arg_SOURCES})
     set_property(GLOBAL PROPERTY RC_SYSTEM_LIBRARIES_OF_${folder} ${arg_SYSTEM_LIBRARIES})
 
     # Linked with the folders it uses, less those that one of them brings.
@@ -247,4 +342,59 @@ function(rc_layer_library name folder)
         get_property(library GLOBAL PROPERTY RC_LIBRARY_OF_${lower})
         add_dependencies(${name}_links_alone ${library})
     endforeach()
+    _rc_check_calls(${name} ${folder})
+endfunction()
+
+# NAME_calls: each symbol the library of `folder` needs from the others comes
+# from a folder it may use (CheckLayerCalls.cmake). A folder that may use
+# every one below it needs no such check.
+function(_rc_check_calls name folder)
+    get_property(uses GLOBAL PROPERTY RC_LAYER_USES_${folder})
+    _rc_layers_below(${folder} below)
+    set(others ${below})
+    list(REMOVE_ITEM others ${uses})
+    if(NOT others)
+        return()
+    endif()
+    get_property(sources GLOBAL PROPERTY RC_SOURCES_OF_${folder})
+    set(libraries ${name})
+    set(arguments "")
+    foreach(lower IN LISTS below)
+        get_property(library GLOBAL PROPERTY RC_LIBRARY_OF_${lower})
+        get_property(lower_sources GLOBAL PROPERTY RC_SOURCES_OF_${lower})
+        list(APPEND libraries ${library})
+        string(APPEND arguments "set(library_of_${lower} \"$<TARGET_FILE:${library}>\")\n"
+                                "set(sources_of_${lower} \"${lower_sources}\")\n")
+    endforeach()
+    # The demangler beside nm, for the symbols' names as the sources write them.
+    get_filename_component(binutils "${CMAKE_NM}" DIRECTORY)
+    get_filename_component(nm_name "${CMAKE_NM}" NAME)
+    string(REGEX REPLACE "nm$" "c++filt" cxxfilt_name "${nm_name}")
+    find_program(RC_CXXFILT NAMES ${cxxfilt_name} c++filt llvm-cxxfilt HINTS "${binutils}")
+    if(NOT RC_CXXFILT)
+        set(RC_CXXFILT "")
+    endif()
+    set(checks "${PROJECT_BINARY_DIR}/layer-checks")
+    set(stamp "${checks}/${name}.calls")
+    set(script "${RC_LAYER_CHECKS}/CheckLayerCalls.cmake")
+    file(GENERATE OUTPUT "${checks}/${name}.calls.cmake" CONTENT
+"set(folder \"${folder}\")
+set(uses \"${uses}\")
+set(below \"${below}\")
+set(library \"$<TARGET_FILE:${name}>\")
+set(sources \"${sources}\")
+${arguments}set(nm \"${CMAKE_NM}\")
+set(cxxfilt \"${RC_CXXFILT}\")
+set(stamp \"${stamp}\")
+")
+    set(files "")
+    foreach(library IN LISTS libraries)
+        list(APPEND files "$<TARGET_FILE:${library}>")
+    endforeach()
+    add_custom_command(OUTPUT "${stamp}"
+                       COMMAND "${CMAKE_COMMAND}" "-DARGUMENTS=${checks}/${name}.calls.cmake" -P "${script}"
+                       DEPENDS ${files} "${checks}/${name}.calls.cmake" "${script}"
+                       COMMENT "Checking whom ${folder}/ calls" VERBATIM)
+    add_custom_target(${name}_calls ALL DEPENDS "${stamp}")
+    add_dependencies(${name}_calls ${libraries})
 endfunction()

@@ -1,7 +1,8 @@
-# Builds the two small trees beside this script with the program's own layer
-# rules and one of the project's compilers, and checks that each fault is
-# refused, by the compiler, the linker or the configure step, with its file
-# named; and that what keeps the order still builds.
+# Builds the three small trees beside this script with the program's own
+# layer rules and one of the project's compilers, and checks that each fault
+# is refused, by the compiler, the linker, the checks of what was built or the
+# configure step, with its file named; and that what keeps the order still
+# builds.
 #
 #     cmake -DCOMPILER=gcc|clang|mingw -DWORK=FOLDER -P tests/layers/refused.cmake
 
@@ -37,9 +38,19 @@ set(build_faults
     "renderer/Sideways\\.cpp:2:[0-9]+: fatal error: '?stores/Steam\\.h|a layer below that renderer/ may not use"
     "In file included from [^\n]*renderer/UsesWindows\\.cpp:2|a Windows header in the core, its file"
     "renderer/ may not include <windows\\.h>: the core has no Windows headers|a Windows header in the core, why"
-    "Calls\\.cpp[^\n]*undefined reference to .drawnSize|a call through a bare declaration")
+    "Calls\\.cpp[^\n]*undefined reference to .drawnSize|a call to a layer above, through a bare declaration")
 # What keeps the order compiles: no error in these files.
 set(builds_clean "(Text|Steam|Fine|Up|Window)\\.(h|cpp):[0-9]+:[0-9]+: (fatal )?error")
+
+# The faults that compile, each refused after its library is built: from the
+# symbols its objects need, and from the files the compiler read.
+set(compiled_faults
+    "renderer/Stored\\.cpp: uses steamLength\\(\\), from stores/Steam\\.cpp: renderer/ may not use stores/|a call to a layer below that renderer/ may not use, through a bare declaration"
+    "renderer/FullPath\\.cpp: reads stores/Steam\\.h, outside the view of renderer/|an include by a full path"
+    "renderer/ClimbingOut\\.cpp: reads stores/Steam\\.h, outside the view of renderer/|an include that climbs out of the build folder into the source tree"
+    "renderer/ClimbingOut\\.h \\(compiled alone\\): reads stores/Steam\\.h|the same in a header compiled alone")
+# What keeps the order passes both checks: none of its files is named.
+set(compiled_clean "(files/Text|stores/Steam|settings/Fine|renderer/Up)\\.(h|cpp)[^\n]*: (reads|uses) ")
 
 set(shape_faults
     "Stray\\.cpp: a source at the root|a source at the root"
@@ -75,6 +86,34 @@ file(GLOB_RECURSE linked "${WORK}/tree/fault_files_links_alone*")
 if(NOT linked)
     message(SEND_ERROR "files/, which keeps the order, did not link alone")
 endif()
+
+# The tree that compiles: configured and built on in the same way.
+execute_process(COMMAND ${CMAKE_COMMAND} -G "Unix Makefiles" ${compiler_args} -S "${trees}/compiled"
+                        -B "${WORK}/compiled"
+                OUTPUT_VARIABLE configured ERROR_VARIABLE configured RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the tree of faults that compile did not configure:\n${configured}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}/compiled" -- -k
+                OUTPUT_VARIABLE built ERROR_VARIABLE built RESULT_VARIABLE status)
+message("${built}")
+if(status EQUAL 0)
+    message(SEND_ERROR "the tree of faults that compile built")
+endif()
+foreach(fault IN LISTS compiled_faults)
+    string(REPLACE "|" ";" fault "${fault}")
+    list(GET fault 0 pattern)
+    list(GET fault 1 why)
+    expect("${built}" "${pattern}" "${why}")
+endforeach()
+if(built MATCHES "${compiled_clean}")
+    message(SEND_ERROR "a file that keeps the order was refused: ${CMAKE_MATCH_0}")
+endif()
+foreach(checked IN ITEMS compiled_files.includes compiled_stores.includes compiled_settings.includes)
+    if(NOT EXISTS "${WORK}/compiled/layer-checks/${checked}")
+        message(SEND_ERROR "${checked}: the check of a layer that keeps the order did not pass")
+    endif()
+endforeach()
 
 # The tree's shape: refused as it is configured.
 execute_process(COMMAND ${CMAKE_COMMAND} -G "Unix Makefiles" ${compiler_args} -S "${trees}/shape" -B "${WORK}/shape"

@@ -1,0 +1,3 @@
+#include "files/Text.h"
+
+int textLength() { return 4; }

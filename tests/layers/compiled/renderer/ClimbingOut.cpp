@@ -1,0 +1,3 @@
+#include "renderer/ClimbingOut.h"
+
+int climbedWidth() { return 3; }

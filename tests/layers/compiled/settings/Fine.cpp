@@ -1,0 +1,5 @@
+#include "settings/Fine.h"
+
+#include "stores/Steam.h"
+
+int settingsLength() { return textLength() + steamLength(); }

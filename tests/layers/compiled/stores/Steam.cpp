@@ -1,0 +1,3 @@
+#include "stores/Steam.h"
+
+int steamLength() { return textLength() + 1; }
