@@ -6,7 +6,9 @@
 // With the file as the Steam release ships it (its list of two sizes), with a
 // 1 MB list of distinct sizes, and with the same 1 MB list ending in a comma
 // (which the renderer's releases read apart, so that the save adds a line
-// listing every size either allowed).
+// listing every size either allowed); and with the 1 MB list beside 100
+// files of the renderer's for other programs, which set no list and which a
+// save leaves alone.
 //
 // Usage: renderer_bench [FOLDER [ROUNDS]]   (default: a fresh folder under
 // /tmp, and 15 rounds of each large file; 200 of the shipped one)
@@ -145,12 +147,15 @@ int main(int argc, char** argv)
     struct Case {
         const char* name;
         const char* file;
+        const char* game;  // its folder
+        int otherFiles;    // DDrawCompat-NAME.ini files without a list
         int rounds;
     };
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-    const Case cases[] = {{"as shipped", "shipped.ini", 200},
-                          {"1 MB list", "long.ini", rounds},
-                          {"1 MB list, read apart", "apart.ini", rounds}};
+    const Case cases[] = {{"as shipped", "shipped.ini", "game-shipped", 0, 200},
+                          {"1 MB list", "long.ini", "game-long", 0, rounds},
+                          {"1 MB list, read apart", "apart.ini", "game-apart", 0, rounds},
+                          {"1 MB list, 100 others", "long.ini", "game-others", 100, rounds}};
     // The files are made in a child of their own, so that the measuring
     // children start from a small parent.
     measure(1, [&] {
@@ -159,7 +164,11 @@ int main(int argc, char** argv)
         writeFile(folder / "long.ini", rendererFile(longList(1U << 20U, "")));
         writeFile(folder / "apart.ini", rendererFile(longList(1U << 20U, ",")));
         for (const Case& c : cases) {
-            std::filesystem::create_directories(folder / (std::string("game-") + c.file));
+            std::filesystem::create_directories(folder / c.game);
+            for (int other = 0; other < c.otherFiles; ++other) {
+                writeFile(folder / c.game / ("DDrawCompat-program" + std::to_string(other) + ".ini"),
+                          "CpuAffinity = 1\r\n");
+            }
         }
     });
     // Above an idle process, a run touches the program's code and the C++
@@ -168,7 +177,7 @@ int main(int argc, char** argv)
     const long idleKb = measure(1, [] {}).peakKb;
     std::optional<Figures> shipped;
     for (const Case& c : cases) {
-        const Figures figures = measured(folder / (std::string("game-") + c.file), folder / c.file, c.rounds);
+        const Figures figures = measured(folder / c.game, folder / c.file, c.rounds);
         if (!shipped) {
             shipped = figures;
         }

@@ -108,22 +108,26 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
     // the same name, or the folder's where there is none.
     folderFiles_[0].before = renderer::allowedBy(outsideTexts);
     const std::string_view folderText = folderFiles_[0].read.bytes;
-    // Read into lists only for a file that comes after it: a long list costs
-    // memory in proportion to it.
-    const renderer::BothReadings afterFolder =
-        folderFiles_.size() > 1 ? renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before)
-                                : renderer::BothReadings{};
+    // Read into lists only where a file after it takes the size: a long
+    // list costs memory in proportion to it, for each file that keeps one.
+    std::optional<renderer::BothReadings> afterFolder;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
     for (RendererFile& file : std::span(folderFiles_).subspan(1)) {
+        if (!takesSize(false, file.read.bytes)) {
+            continue;  // the save leaves it alone, whatever came before it
+        }
+        if (!afterFolder) {
+            afterFolder = renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before);
+        }
         const std::string processName =
             file.name.starts_with(overlay) ? "ddrawcompat-" + file.name.substr(overlay.size()) : "";
         const auto process = std::find_if(folderFiles_.begin(), folderFiles_.end(),
                                           [&](const RendererFile& other) { return other.name == processName; });
         if (process == folderFiles_.end()) {
-            file.before = afterFolder;
+            file.before = *afterFolder;
         } else {
             const std::string_view processText = process->read.bytes;
-            file.before = renderer::allowedBy(std::span(&processText, 1), afterFolder);
+            file.before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
         }
     }
     for (RendererFile& file : folderFiles_) {
