@@ -34,7 +34,8 @@ inline Measure measure(int rounds, const std::function<void()>& work, const std:
             }
             const auto start = std::chrono::steady_clock::now();
             work();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            times.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];

@@ -48,7 +48,10 @@ public:
         return posix_.fileNamesIn(slashed(folder));
     }
     void createFolders(const std::string& folder) override { posix_.createFolders(slashed(folder)); }
-    [[nodiscard]] std::string fullPath(const std::string& path) const override { return posix_.fullPath(slashed(path)); }
+    [[nodiscard]] std::string fullPath(const std::string& path) const override
+    {
+        return posix_.fullPath(slashed(path));
+    }
 
 private:
     static std::string slashed(std::string path)
@@ -94,7 +97,8 @@ std::string longList(std::size_t size, const char* end)
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Figures {
@@ -190,7 +194,8 @@ int main(int argc, char** argv)
                     figures.tip.peakKb - idleKb, figures.save.peakKb - idleKb);
         if (&c != &cases[0]) {
             std::printf(" | beyond the shipped file's: tip %.2fx the file, save %.2fx",
-                        beyond(figures.tip.peakKb, shipped->tip.peakKb), beyond(figures.save.peakKb, shipped->save.peakKb));
+                        beyond(figures.tip.peakKb, shipped->tip.peakKb),
+                        beyond(figures.save.peakKb, shipped->save.peakKb));
         }
         std::printf("\n");
     }

@@ -134,8 +134,6 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
         file.edited = file.read.status != FileContents::Status::Unreadable &&
                       takesSize(file.foldersOwn, file.read.bytes) &&
                       !renderer::allowsUnderBoth(file.read.bytes, file.before, size);
-    }
-    for (RendererFile& file : folderFiles_) {
         std::string().swap(file.read.bytes);
     }
 }

@@ -70,8 +70,8 @@ private:
         GameFile place;                 // and where the game keeps its copy
         std::string name;               // lower-cased, which tells whose file it is
         bool foldersOwn = false;        // the folder's DDrawCompat.ini
-        FileContents read;              // as read; its bytes let go once read for
-        renderer::BothReadings before;  // what a process that reads it had before it
+        FileContents read;              // as read, without its bytes once that is known
+        renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
         bool edited = false;            // the save of the size changes its bytes
 
         // Whether a save changes it: it cannot be read, or its edit changes it.

@@ -129,10 +129,8 @@ bool allGood(std::string_view list)
 
 bool isDefault(std::string_view value) { return ascii::sameName(value, "default"); }
 
-// What a line that applies gives a reading is a list (the default one for
-// "default"), of which it takes the good entries before any "none".
-
-// A value as releases 0.4.0 to 0.5.x read it; nullopt when they ignore its line.
+// A value as releases 0.4.0 to 0.5.x read it: the list they take from it
+// (the default list for "default"); nullopt when they ignore its line.
 std::optional<std::string_view> takenUpTo0_5(std::string_view value)
 {
     // Only the whole value is the word "default"; before a parameter it is
@@ -151,7 +149,8 @@ std::optional<std::string_view> takenUpTo0_5(std::string_view value)
     return allGood(value) ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
-// A value as releases 0.6.0 on read it: the line always applies.
+// A value as releases 0.6.0 on read it: the line always applies, and they
+// take the good entries of its list before any "none".
 std::string_view takenFrom0_6(std::string_view value) { return isDefault(value) ? DefaultList : value; }
 
 // Where a process has its entries from under a reading: a file's line that
@@ -342,7 +341,7 @@ void appendEntries(std::string& text, const AllowedSizes& allowed)
 {
     std::size_t length = allowed.native ? 6 : 0;
     for (const auto& [width, height] : allowed.sizes) {
-        length += 2 + digitsOf(width) + 1 + digitsOf(height);
+        length += (length > 0 ? 2 : 0) + digitsOf(width) + 1 + digitsOf(height);
     }
     text.reserve(text.size() + length);
     const std::size_t start = text.size();
