@@ -4,21 +4,16 @@
 //
 // Usage: settings_bench [FOLDER]   (default: a fresh folder under /tmp)
 // Each measurement runs in its own child process, so its peak memory is its own.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
+#include "bench/ChildMeasure.h"
 #include "posix/PosixFileSystem.h"
 #include "settings/IniFile.h"
 
@@ -78,42 +73,6 @@ void safeCopy(const std::string& path)
     }
     ::close(fd);
     std::rename(temporary.c_str(), path.c_str());
-}
-
-struct Measure {
-    double medianMs;
-    long peakKb;
-};
-
-// Runs `work` `rounds` times in a child process; the median time of one run
-// and the child's peak resident memory.
-Measure measure(int rounds, const std::function<void()>& work)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        std::abort();
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<double> times;
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        (void)!::write(pipeEnds[1], &median, sizeof median);
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    double median = 0;
-    (void)!::read(pipeEnds[0], &median, sizeof median);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    return {median, usage.ru_maxrss};
 }
 
 void report(const char* name, std::size_t size, int rounds, const std::string& path)

@@ -22,6 +22,11 @@ bool isRendererFile(const std::string& lower)
     return lower == "ddrawcompat.ini" || named("ddrawcompat-") || named("ddrawcompatoverlay-");
 }
 
+// Whether a save's size goes into the file: the folder's own, or one of a
+// process's that sets a list. One without a list leaves its process to the
+// folder's file.
+bool takesSize(bool foldersOwn, std::string_view bytes) { return foldersOwn || renderer::setsList(bytes); }
+
 }  // namespace
 
 RendererPlaces rendererPlacesIn(const std::string& machineData, const std::string& userData)
@@ -120,37 +125,46 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
     // the same name, or the folder's where there is none.
     folderFiles_[0].before = renderer::allowedBy(outsideTexts);
     const std::string_view folderText = folderFiles_[0].read.bytes;
-    const renderer::BothReadings afterFolder = renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before);
+    // Read into lists only where a file after it takes the size: a long
+    // list costs memory in proportion to it, for each file that keeps one.
+    std::optional<renderer::BothReadings> afterFolder;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
     for (RendererFile& file : std::span(folderFiles_).subspan(1)) {
+        if (!takesSize(false, file.read.bytes)) {
+            continue;  // the save leaves it alone, whatever came before it
+        }
+        if (!afterFolder) {
+            afterFolder = renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before);
+        }
         const std::string processName =
             file.name.starts_with(overlay) ? "ddrawcompat-" + file.name.substr(overlay.size()) : "";
         const auto process = std::find_if(folderFiles_.begin(), folderFiles_.end(),
                                           [&](const RendererFile& other) { return other.name == processName; });
         if (process == folderFiles_.end()) {
-            file.before = afterFolder;
+            file.before = *afterFolder;
         } else {
             const std::string_view processText = process->read.bytes;
-            file.before = renderer::allowedBy(std::span(&processText, 1), afterFolder);
+            file.before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
         }
     }
     for (RendererFile& file : folderFiles_) {
-        file.edited = file.read.failed() ? std::nullopt : bytesAllowing(file, file.read, size);
+        file.edited = !file.read.failed() &&
+                      takesSize(file.foldersOwn, file.read.bytes) &&
+                      !renderer::allowsUnderBoth(file.read.bytes, file.before, size);
+        std::string().swap(file.read.bytes);
     }
 }
 
-std::optional<std::string> GameRenderer::bytesAllowing(const RendererFile& file, const FileContents& now,
-                                                       const TResolution& size)
+std::optional<renderer::Splice> GameRenderer::spliceAllowing(const RendererFile& file, const FileContents& now,
+                                                             const TResolution& size)
 {
     if (now.failed()) {
         throw UnreadableFile(file.place.path());  // only "not there" is taken for empty
     }
-    // A process's own file without a list leaves its process to the
-    // folder's file.
-    if (!file.foldersOwn && !renderer::setsList(now.bytes)) {
+    if (!takesSize(file.foldersOwn, now.bytes)) {
         return std::nullopt;
     }
-    return renderer::withSizeAllowed(now.bytes, file.before, size);
+    return renderer::spliceAllowing(now.bytes, file.before, size);
 }
 
 std::vector<std::string> GameRenderer::filesToChange(const TResolution& size)
@@ -168,27 +182,37 @@ std::vector<std::string> GameRenderer::filesToChange(const TResolution& size)
 bool GameRenderer::allow(const TResolution& size)
 {
     readFor(size, ReadAs::InSave);
+    // Nothing that could fail comes after the last file saved: it needs no
+    // record to be put back from, and its old bytes are not copied.
+    const auto last = std::find_if(folderFiles_.rbegin(), folderFiles_.rend(),
+                                   [](const RendererFile& file) { return file.changes(); });
     std::vector<Done> done;
+    bool wrote = false;
     try {
         for (const RendererFile& file : folderFiles_) {
             if (!file.changes()) {
                 continue;  // lists the size already: not written at all, read-only or not
             }
+            const bool recorded = &file != &*last;
             std::string before;
-            std::string after;
+            std::optional<renderer::Splice> change;
             // Made from what the file holds at the moment of the save: a
             // process file that has gone meanwhile needs nothing, and is
             // not made anew.
-            const std::optional<GameFile::Saved> saved = file.place.edit([&](const FileContents& now) {
-                std::optional<std::string> bytes = bytesAllowing(file, now, size);
-                if (bytes) {
-                    before = now.bytes;
-                    after = *bytes;
-                }
-                return bytes;
-            });
-            if (saved) {
-                done.push_back({*saved, std::move(before), std::move(after)});
+            const std::optional<GameFile::Saved> saved =
+                file.place.edit([&](const FileContents& now) -> std::optional<std::string> {
+                    change = spliceAllowing(file, now, size);
+                    if (!change) {
+                        return std::nullopt;
+                    }
+                    if (recorded) {
+                        before = now.bytes;
+                    }
+                    return change->appliedTo(now.bytes);
+                });
+            wrote = wrote || saved.has_value();
+            if (saved && recorded) {
+                done.push_back({*saved, std::move(before), std::move(*change)});
             }
         }
     } catch (const TemporaryFileLeft& failure) {
@@ -198,7 +222,7 @@ bool GameRenderer::allow(const TResolution& size)
     } catch (const SettingsError& failure) {
         undo(done, failure, {});
     }
-    return !done.empty();
+    return wrote;
 }
 
 void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
@@ -215,7 +239,7 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
             if (step->saved.created) {
                 const FileContents now = files_->read(step->saved.path);
                 if (now.failed() ||
-                    (now.status == FileContents::Status::Read && now.bytes == step->after &&
+                    (now.status == FileContents::Status::Read && step->change.turns(step->before, now.bytes) &&
                      !files_->remove(step->saved.path))) {
                     notRestored.push_back(step->saved.path);
                 }
@@ -224,7 +248,7 @@ void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& fail
                     if (now.failed()) {
                         throw UnreadableFile(step->saved.path);
                     }
-                    if (now.status == FileContents::Status::Read && now.bytes == step->after) {
+                    if (now.status == FileContents::Status::Read && step->change.turns(step->before, now.bytes)) {
                         return step->before;
                     }
                     return std::nullopt;

@@ -75,15 +75,15 @@ public:
 
 private:
     // One of the renderer's files in the game's folder: where it is and
-    // whose it is, and, as last read for a save of a size, its bytes, what
-    // a process had before it, and what the save makes of it.
+    // whose it is, and, as last read for a save of a size, whether it could
+    // be read, what a process had before it, and whether the save edits it.
     struct RendererFile {
-        GameFile place;                     // and where the game keeps its copy
-        std::string name;                   // lower-cased, which tells whose file it is
-        bool foldersOwn = false;            // the folder's DDrawCompat.ini
-        FileContents read;                  // its bytes as read
-        renderer::BothReadings before;      // what a process that reads it had before it
-        std::optional<std::string> edited;  // its bytes once it allows the size; nullopt: as it is
+        GameFile place;                 // and where the game keeps its copy
+        std::string name;               // lower-cased, which tells whose file it is
+        bool foldersOwn = false;        // the folder's DDrawCompat.ini
+        FileContents read;              // as read, without its bytes once that is known
+        renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
+        bool edited = false;            // the save of the size changes its bytes
 
         // Whether a save changes it: it cannot be read, or its edit changes it.
         [[nodiscard]] bool changes() const { return read.failed() || edited; }
@@ -98,23 +98,27 @@ private:
     }
 
     // Reads each of the folder's files as `readAs` says, into its record,
-    // with what comes before it and what a save of `size` makes of it. One
+    // with what comes before it and whether a save of `size` changes it. One
     // that is no file at all counts as not there. As a save reads, throws
     // UnreadableFile for the first file that cannot be read otherwise, the
     // machine's and the user's included; else such a file counts as empty.
+    // The bytes are not kept: a save reads each file again as it
+    // writes it, and a second copy of a long file would only cost memory.
     void readFor(const TResolution& size, ReadAs readAs);
 
-    // The bytes that make the file, holding `now`, allow `size`; nullopt
-    // when it needs no change. Throws UnreadableFile for anything but a file
-    // read or not there.
-    [[nodiscard]] static std::optional<std::string> bytesAllowing(const RendererFile& file, const FileContents& now,
-                                                                  const TResolution& size);
+    // What makes the file, holding `now`, allow `size`; nullopt when it
+    // needs no change. Throws UnreadableFile for anything but a file read or
+    // not there.
+    [[nodiscard]] static std::optional<renderer::Splice> spliceAllowing(const RendererFile& file,
+                                                                      const FileContents& now,
+                                                                      const TResolution& size);
 
-    // A file that a save has written: its bytes before and after.
+    // A file that a save has written: its bytes before, and what the save
+    // changed in them.
     struct Done {
         GameFile::Saved saved;
         std::string before;
-        std::string after;
+        renderer::Splice change;
     };
     // Puts back what a failed save had written, and throws what it failed
     // with, naming whatever it leaves behind, and `unreadable`, the file

@@ -20,6 +20,7 @@
 // one release for another: an edit keeps the size allowed under both.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,6 +83,10 @@ BothReadings allowedBy(std::span<const std::string_view> texts,
 // Whether a line of the file sets the list, under either reading.
 bool setsList(std::string_view text);
 
+// Whether `text`, after the files that left `before`, allows `size` under
+// both readings already: then withSizeAllowed leaves it as it is.
+bool allowsUnderBoth(std::string_view text, const BothReadings& before, const TResolution& size);
+
 // `text` edited so that, after the files that left `before`, it allows
 // `size` and all that it allowed, under both readings. A last list line that
 // both read alike gets ", WxH" after its last entry, before any trailing
@@ -91,5 +96,23 @@ bool setsList(std::string_view text);
 // both readings list the size already.
 std::optional<std::string> withSizeAllowed(std::string_view text, const BothReadings& before,
                                            const TResolution& size);
+
+// The one change to a file's bytes that such an edit makes: the `removed`
+// bytes at `at` give way to `inserted`. It tells the edited bytes from the
+// old ones without a copy of either.
+struct Splice {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::string inserted;
+
+    [[nodiscard]] std::string appliedTo(std::string_view text) const;
+    // Whether `after` is `before` with this change made.
+    [[nodiscard]] bool turns(std::string_view before, std::string_view after) const;
+};
+
+// The edit of withSizeAllowed as that change; nullopt where it makes none.
+// Reading and editing cost time in proportion to the file (n log n where
+// the readings' lists are merged into an added line), and no copy of it.
+std::optional<Splice> spliceAllowing(std::string_view text, const BothReadings& before, const TResolution& size);
 
 }  // namespace renderer

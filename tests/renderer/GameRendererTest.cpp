@@ -44,11 +44,13 @@ TEST_F(GameRendererTest, SteamReleasesFileGetsTheSize)
     auto found = renderer();
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat.ini"});
-    found->allow(Chosen);
+    // It says whether it wrote, for the box that tells what a later failure
+    // left saved: here the one file, which needs no record to be put back.
+    EXPECT_TRUE(found->allow(Chosen));
     EXPECT_EQ(file("DDrawCompat.ini"), ShippedWithChosen);
     EXPECT_EQ(files.saves, 1);
     // A size listed already: no file is written.
-    found->allow({800, 600});
+    EXPECT_FALSE(found->allow({800, 600}));
     EXPECT_TRUE(found->filesToChange({800, 600}).empty());
     EXPECT_EQ(files.saves, 1);
 }

@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"lone_cr_before_crlf", "SupportedResolutions = 640x480\r\r\n", SetsNothing, ""},
         ReadCase{"ctrl_z_ends_the_file", "SupportedResolutions = 640x480\r\n\x1ASupportedResolutions = 800x600\r\n",
                  "640x480", "640x480"},
-        ReadCase{"byte_order_mark", "\xEF\xBB\xBFSupportedResolutions = 640x480\r\n", SetsNothing, SetsNothing}),
+        ReadCase{"byte_order_mark", "\xEF\xBB\xBFSupportedResolutions = 640x480\r\n", SetsNothing, SetsNothing},
+        // Each size once, where first listed, however it is spelled; native first.
+        ReadCase{"repeats_in_other_spellings",
+                 "SupportedResolutions = 800x600, 640X480, +800x+600, NATIVE,640x480 , native, 800X600",
+                 "native, 800x600, 640x480", "native, 800x600, 640x480"},
+        ReadCase{"repeats_after_a_bad_entry", "SupportedResolutions = 800x600, 1x0, 640x480, 800x600, 640x480",
+                 SetsNothing, "800x600, 640x480"}),
     [](const testing::TestParamInfo<ReadCase>& c) { return c.param.name; });
 
 // Whether `after` allows `size` explicitly and all that `before` allows.
@@ -114,6 +120,7 @@ TEST_P(RendererEdit, AllowsTheSizeUnderBothReadingsAndKeepsEveryOtherByte)
     const renderer::BothReadings earlier = renderer::allowedBy(std::span(&earlierText, 1));
     const std::optional<std::string> edited = renderer::withSizeAllowed(c.before, earlier, Chosen);
     EXPECT_EQ(edited, c.after);
+    EXPECT_EQ(renderer::allowsUnderBoth(c.before, earlier, Chosen), !c.after.has_value());
     const std::string_view before = c.before;
     const std::string_view after = edited ? std::string_view(*edited) : before;
     for (const Reading reading : {Reading::UpTo0_5, Reading::From0_6}) {
@@ -184,11 +191,98 @@ INSTANTIATE_TEST_SUITE_P(
                  "1024x768, 1280x1024\n"},
         EditCase{"earlier_file_lists_it_under_0_6_only", "SupportedResolutions = 1280x1024, none", "",
                  AddedLine + "\r\n"},
+        // The line added lists each size once, 0.5's first, however each file spells it.
+        EditCase{"readings_apart_with_the_same_sizes", "",
+                 "SupportedResolutions = 800x600, +640x480\nSupportedResolutions = 640X480, 800x600, 800x+600, 1x0\n",
+                 "SupportedResolutions = 800x600, +640x480\nSupportedResolutions = 640X480, 800x600, 800x+600, 1x0\n"
+                 "SupportedResolutions = 800x600, 640x480, 1280x1024\n"},
+        EditCase{"earlier_file_and_this_one_list_the_same_sizes", "SupportedResolutions = native, 1600x1200, 800x600",
+                 "SupportedResolutions = 800X600, 1600x1200, 1x0\r\n",
+                 "SupportedResolutions = 800X600, 1600x1200, 1x0\r\n"
+                 "SupportedResolutions = native, 1600x1200, 800x600, 1280x1024\r\n"},
         // A line added takes the file's line end, told by its first line, empty or not.
         EditCase{"crlf_after_an_empty_first_line", "", "\r\nSupportedResolutions = none\r\n",
                  "\r\nSupportedResolutions = none\r\n" + AddedLine + "\r\n"},
         EditCase{"lf_after_an_empty_first_line", "", "\nSupportedResolutions = none\n",
                  "\nSupportedResolutions = none\n" + AddedLine + "\n"}),
     [](const testing::TestParamInfo<EditCase>& c) { return c.param.name; });
+
+// Merging keeps this list's order, then the other's new sizes in theirs,
+// each once, whatever repeats either holds.
+TEST(RendererSizes, AddingAListKeepsEachSizeOnceWhereFirstListed)
+{
+    renderer::AllowedSizes sizes{false, {{800, 600}, {640, 480}}};
+    sizes.add(renderer::AllowedSizes{true, {{640, 480}, {1024, 768}, {800, 600}, {1024, 768}, {1, 65535}}});
+    EXPECT_EQ(sizes.list(), "native, 800x600, 640x480, 1024x768, 1x65535");
+    sizes.add(TResolution{1024, 768});
+    sizes.add(TResolution{65535, 1});
+    EXPECT_EQ(sizes.list(), "native, 800x600, 640x480, 1024x768, 1x65535, 65535x1");
+}
+
+// A list far longer than any above, each size listed twice, the second
+// time in another spelling and in another order: read, and read into the
+// line a save adds, each size stays once, where first listed.
+TEST(RendererSizes, LongListWithRepeatsKeepsEachSizeOnceWhereFirstListed)
+{
+    std::string list;
+    std::string expected;
+    constexpr int Count = 3000;
+    for (int i = 0; i < Count; ++i) {
+        const std::string entry = std::to_string(1000 + (i * 7919) % Count) + "x" + std::to_string(100 + i % 7);
+        list += entry + ", ";
+        expected += (expected.empty() ? "" : ", ") + entry;
+    }
+    for (int i = Count - 1; i >= 0; --i) {
+        list += "+" + std::to_string(1000 + (i * 7919) % Count) + "X" + std::to_string(100 + i % 7) + ", ";
+    }
+    const std::string alike = "SupportedResolutions = " + list.substr(0, list.size() - 2) + "\n";
+    EXPECT_EQ(readAs(alike, Reading::UpTo0_5), expected);
+    EXPECT_EQ(readAs(alike, Reading::From0_6), expected);
+    // With a trailing comma 0.5 ignores the line: the line added lists what
+    // the default gave it, and then all of these.
+    const std::string apart = "SupportedResolutions = " + list + "\n";
+    const std::optional<std::string> edited =
+        renderer::withSizeAllowed(apart, {renderer::defaultSizes(), renderer::defaultSizes()}, Chosen);
+    EXPECT_EQ(edited, apart + "SupportedResolutions = " + Default + ", " + expected + ", 1280x1024\n");
+}
+
+struct SpliceCase {
+    const char* name;
+    renderer::Splice splice;
+    std::string before;
+    std::string after;
+    bool turns;  // whether `after` is `before` with the splice made
+};
+
+void PrintTo(const SpliceCase& c, std::ostream* out) { *out << c.name; }
+
+class RendererSplice : public testing::TestWithParam<SpliceCase> {};
+
+// A failed save puts a file back only where it still holds what the save
+// made of it: a change of another program's, of the same length too, is
+// told apart.
+TEST_P(RendererSplice, TellsTheEditedBytesFromAnyOthers)
+{
+    const SpliceCase& c = GetParam();
+    EXPECT_EQ(c.splice.turns(c.before, c.after), c.turns);
+    if (c.splice.at + c.splice.removed <= c.before.size()) {  // a splice that fits the text
+        EXPECT_EQ(c.splice.appliedTo(c.before) == c.after, c.turns);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RendererSplice,
+    testing::Values(SpliceCase{"inserted", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x1, 9x9\n", true},
+                    SpliceCase{"replaced", {4, 7, "a, b"}, "L = default\n", "L = a, b\n", true},
+                    SpliceCase{"at_the_start", {0, 0, "x"}, "abc", "xabc", true},
+                    SpliceCase{"at_the_end", {3, 0, "\r\nL = 1x1\r\n"}, "abc", "abc\r\nL = 1x1\r\n", true},
+                    SpliceCase{"into_nothing", {0, 0, "L = 1x1\r\n"}, "", "L = 1x1\r\n", true},
+                    SpliceCase{"byte_before_changed", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x2, 9x9\n", false},
+                    SpliceCase{"inserted_byte_changed", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x1, 9x8\n", false},
+                    SpliceCase{"byte_after_changed", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x1, 9x9\r", false},
+                    SpliceCase{"one_byte_more", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x1, 9x9\n\n", false},
+                    SpliceCase{"as_before", {7, 0, ", 9x9"}, "L = 1x1\n", "L = 1x1\n", false},
+                    SpliceCase{"beyond_the_text", {7, 3, ""}, "L = 1x1\n", "L = 1x1", false}),
+    [](const testing::TestParamInfo<SpliceCase>& c) { return c.param.name; });
 
 }  // namespace

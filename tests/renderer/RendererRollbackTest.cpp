@@ -204,6 +204,32 @@ TEST_F(RendererRollback, FileWrittenSinceByAnotherProgramIsLeftToIt)
     EXPECT_EQ(files.files[folderFile], "SupportedResolutions = 1600x1200\r\n");
 }
 
+// The same, where the other program's bytes are as long as the save's and
+// differ from them in one byte only: before what the save put in, within
+// it, or after it.
+TEST_F(RendererRollback, FileWrittenSinceInTheSameLengthIsLeftToIt)
+{
+    const std::string saved = "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n";
+    for (const std::size_t changed : {saved.find("800"), saved.find("1024"), saved.find('\r')}) {
+        SetUp();
+        saves.clear();
+        countSaves();
+        failSaves(processFile, 1, SettingsError(cannotWriteMessage(processFile)));
+        std::string written = saved;
+        written[changed] = '9';
+        const auto earlier = files.beforeSave;
+        files.beforeSave = [&, earlier](const std::string& path) {
+            if (path == processFile) {
+                EXPECT_EQ(files.files[folderFile], saved);
+                files.files[folderFile] = written;
+            }
+            earlier(path);
+        };
+        EXPECT_FALSE(failedAllow().leftovers);
+        EXPECT_EQ(files.files[folderFile], written) << "byte " << changed;
+    }
+}
+
 TEST_F(RendererRollback, ProcessFileGoneSinceTheCheckIsNotMadeAnew)
 {
     std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
