@@ -43,7 +43,7 @@ public:
         return posix_.edit(slashed(path), edit, madeFrom.empty() ? madeFrom : slashed(madeFrom));
     }
     bool remove(const std::string& path) override { return posix_.remove(slashed(path)); }
-    [[nodiscard]] std::vector<std::string> fileNamesIn(const std::string& folder) const override
+    [[nodiscard]] std::optional<std::vector<std::string>> fileNamesIn(const std::string& folder) const override
     {
         return posix_.fileNamesIn(slashed(folder));
     }
