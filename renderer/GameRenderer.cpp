@@ -55,15 +55,15 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         const std::vector<std::string> copies = namesIn(paths::folderOf(*copy));
         names.insert(names.end(), copies.begin(), copies.end());
     }
-    std::vector<FolderFile> folderFiles;
+    std::vector<RendererPlan::File> folderFiles;
+    std::vector<std::string> lowerNames;
     const auto add = [&](const std::string& name, std::string lower) {
         const std::string path = paths::joined(gameFolder, name);
-        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), std::move(lower),
-                               folderFiles.empty()});
+        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), folderFiles.empty(), {}, {}, {}});
+        lowerNames.push_back(std::move(lower));
     };
-    const auto known = [&folderFiles](const std::string& lower) {
-        return std::any_of(folderFiles.begin(), folderFiles.end(),
-                           [&lower](const FolderFile& file) { return file.name == lower; });
+    const auto known = [&lowerNames](const std::string& lower) {
+        return std::find(lowerNames.begin(), lowerNames.end(), lower) != lowerNames.end();
     };
     // The folder's DDrawCompat.ini first, there or not, as it is spelled.
     const std::string folderFileName = "ddrawcompat.ini";
@@ -87,7 +87,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         }
     }
     // The game reads the machine's file through its own copy, if it has one.
-    return GameRenderer(files, readAs, std::move(folderFiles),
+    return GameRenderer(files, readAs, std::move(folderFiles), std::move(lowerNames),
                         GameFile(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files),
                         GameFile(places.userFile, std::nullopt, files));
 }
@@ -119,47 +119,45 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
     const std::array<std::string_view, 2> outsideTexts{outside[0].bytes, outside[1].bytes};
     // The folder's files as read, beside the plan's records of them, until
     // each one's edit is known: the plan keeps no bytes.
-    std::vector<FileContents> read;
-    read.reserve(folderFiles_.size());
-    RendererPlan plan{size, readAs_, {}};
-    plan.files.reserve(folderFiles_.size());
-    for (const FolderFile& file : folderFiles_) {
-        read.push_back(readOne(file.place));
-        plan.files.push_back({file.place, file.foldersOwn, read.back().failed(), false, {}});
+    RendererPlan plan{size, readAs_, folderFiles_};
+    std::vector<std::string> read(plan.files.size());
+    for (std::size_t at = 0; at < plan.files.size(); ++at) {
+        FileContents contents = readOne(plan.files[at].place);
+        read[at] = std::move(contents.bytes);
+        plan.files[at].unreadable = contents.failed();
     }
     // Before the folder's own file, the outside ones; before a process's
     // file, the folder's; before an overlay's file, the process's file of
     // the same name, or the folder's where there is none.
     plan.files[0].before = renderer::allowedBy(outsideTexts);
-    const std::string_view folderText = read[0].bytes;
+    const std::string_view folderText = read[0];
     // Read into lists only where a file after it takes the size: a long
     // list costs memory in proportion to it, for each file that keeps one.
     std::optional<renderer::BothReadings> afterFolder;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
-    for (std::size_t at = 1; at < folderFiles_.size(); ++at) {
-        if (!takesSize(false, read[at].bytes)) {
+    for (std::size_t at = 1; at < plan.files.size(); ++at) {
+        if (!takesSize(false, read[at])) {
             continue;  // the save leaves it alone, whatever came before it
         }
         if (!afterFolder) {
             afterFolder = renderer::allowedBy(std::span(&folderText, 1), plan.files[0].before);
         }
-        const std::string& name = folderFiles_[at].name;
+        const std::string& name = lowerNames_[at];
         const std::string processName =
             name.starts_with(overlay) ? "ddrawcompat-" + name.substr(overlay.size()) : "";
-        const auto process = std::find_if(folderFiles_.begin(), folderFiles_.end(),
-                                          [&](const FolderFile& other) { return other.name == processName; });
-        if (process == folderFiles_.end()) {
+        const auto process = std::find(lowerNames_.begin(), lowerNames_.end(), processName);
+        if (process == lowerNames_.end()) {
             plan.files[at].before = *afterFolder;
         } else {
-            const std::string_view processText = read[static_cast<std::size_t>(process - folderFiles_.begin())].bytes;
+            const std::string_view processText = read[static_cast<std::size_t>(process - lowerNames_.begin())];
             plan.files[at].before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
         }
     }
     // What the save does with each; the bytes read go when the plan is made.
-    for (std::size_t at = 0; at < folderFiles_.size(); ++at) {
+    for (std::size_t at = 0; at < plan.files.size(); ++at) {
         RendererPlan::File& file = plan.files[at];
-        file.edited = !file.unreadable && takesSize(file.foldersOwn, read[at].bytes) &&
-                      !renderer::allowsUnderBoth(read[at].bytes, file.before, size);
+        file.edited = !file.unreadable && takesSize(file.foldersOwn, read[at]) &&
+                      !renderer::allowsUnderBoth(read[at], file.before, size);
     }
     return plan;
 }

@@ -109,19 +109,12 @@ public:
     bool allow(const RendererPlan& plan) const;
 
 private:
-    // One of the renderer's files in the game's folder: where it is and
-    // whose it is.
-    struct FolderFile {
-        GameFile place;           // and where the game keeps its copy
-        std::string name;         // lower-cased, which tells whose file it is
-        bool foldersOwn = false;  // the folder's DDrawCompat.ini
-    };
-
-    GameRenderer(FileSystem& files, ReadAs readAs, std::vector<FolderFile> folderFiles, GameFile machineFile,
-                 GameFile userFile)
+    GameRenderer(FileSystem& files, ReadAs readAs, std::vector<RendererPlan::File> folderFiles,
+                 std::vector<std::string> lowerNames, GameFile machineFile, GameFile userFile)
         : files_(&files),
           readAs_(readAs),
           folderFiles_(std::move(folderFiles)),
+          lowerNames_(std::move(lowerNames)),
           machineFile_(std::move(machineFile)),
           userFile_(std::move(userFile))
     {
@@ -149,7 +142,10 @@ private:
 
     FileSystem* files_;
     ReadAs readAs_;                          // how every file is read, the library in in() included
-    std::vector<FolderFile> folderFiles_;    // the folder's DDrawCompat.ini first, there or not
+    // The folder's files as each plan starts from them, where they are and
+    // nothing read yet: the folder's DDrawCompat.ini first, there or not.
+    std::vector<RendererPlan::File> folderFiles_;
+    std::vector<std::string> lowerNames_;    // theirs, lower-cased, which tells whose file each is
     GameFile machineFile_;                   // read before the folder's, never written
     GameFile userFile_;
 };
