@@ -59,7 +59,8 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
     std::vector<std::string> lowerNames;
     const auto add = [&](const std::string& name, std::string lower) {
         const std::string path = paths::joined(gameFolder, name);
-        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), folderFiles.empty(), {}, {}, {}});
+        folderFiles.push_back(
+            {GameFile(path, virtualStoreCopyOf(path, store), files), folderFiles.empty(), {}, {}, {}});
         lowerNames.push_back(std::move(lower));
     };
     const auto known = [&lowerNames](const std::string& lower) {
