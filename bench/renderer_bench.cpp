@@ -119,15 +119,16 @@ Figures measured(const std::filesystem::path& game, const std::filesystem::path&
         std::filesystem::copy_file(original, target, std::filesystem::copy_options::overwrite_existing);
     };
     const auto tipWork = [&] {
-        const std::vector<std::string> changed = GameRenderer::in(folder, files, store, places, ReadAs::Now)
-                                                     ->filesToChange(Chosen);
+        const std::vector<std::string> changed =
+            GameRenderer::in(folder, files, store, places, ReadAs::Now)->plan(Chosen).filesToChange();
         if (changed.size() != 1) {
             std::abort();
         }
     };
     const auto saveWork = [&] {
         files.beginSave();
-        GameRenderer::in(folder, files, store, places, ReadAs::InSave)->allow(Chosen);
+        const std::optional<GameRenderer> renderer = GameRenderer::in(folder, files, store, places, ReadAs::InSave);
+        renderer->allow(renderer->plan(Chosen));
     };
     restore();
     Figures figures{std::filesystem::file_size(original), 0, measure(rounds, tipWork),

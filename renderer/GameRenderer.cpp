@@ -55,15 +55,16 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         const std::vector<std::string> copies = namesIn(paths::folderOf(*copy));
         names.insert(names.end(), copies.begin(), copies.end());
     }
-    std::vector<RendererFile> folderFiles;
+    std::vector<RendererPlan::File> folderFiles;
+    std::vector<std::string> lowerNames;
     const auto add = [&](const std::string& name, std::string lower) {
         const std::string path = paths::joined(gameFolder, name);
-        folderFiles.push_back({GameFile(path, virtualStoreCopyOf(path, store), files), std::move(lower),
-                               folderFiles.empty(), {}, {}, {}});
+        folderFiles.push_back(
+            {GameFile(path, virtualStoreCopyOf(path, store), files), folderFiles.empty(), {}, {}, {}});
+        lowerNames.push_back(std::move(lower));
     };
-    const auto known = [&folderFiles](const std::string& lower) {
-        return std::any_of(folderFiles.begin(), folderFiles.end(),
-                           [&lower](const RendererFile& file) { return file.name == lower; });
+    const auto known = [&lowerNames](const std::string& lower) {
+        return std::find(lowerNames.begin(), lowerNames.end(), lower) != lowerNames.end();
     };
     // The folder's DDrawCompat.ini first, there or not, as it is spelled.
     const std::string folderFileName = "ddrawcompat.ini";
@@ -87,18 +88,18 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         }
     }
     // The game reads the machine's file through its own copy, if it has one.
-    return GameRenderer(files, std::move(folderFiles),
+    return GameRenderer(files, readAs, std::move(folderFiles), std::move(lowerNames),
                         GameFile(places.machineFile, virtualStoreCopyOf(places.machineFile, store), files),
                         GameFile(places.userFile, std::nullopt, files));
 }
 
-void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
+RendererPlan GameRenderer::plan(const TResolution& size) const
 {
-    const auto readOne = [readAs](const GameFile& file) {
+    const auto readOne = [this](const GameFile& file) {
         // As a save reads, a hold is waited out, though the renderer would
         // skip a held file too: the hold is brief, and the renderer reads the
         // file when the game starts, by when it has ended.
-        FileContents contents = readAs == ReadAs::Now ? file.read() : file.readInSave();
+        FileContents contents = readAs_ == ReadAs::Now ? file.read() : file.readInSave();
         // No file at all (a folder in its place): the renderer finds none to
         // open and reads on, in every game, elevated or not, so it counts as
         // not there.
@@ -108,7 +109,7 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
         // Any other failure stops the save. A file this account may not read,
         // a game run as administrator may still read, and a line the save
         // adds must never drop its sizes.
-        if (readAs == ReadAs::InSave && contents.failed()) {
+        if (readAs_ == ReadAs::InSave && contents.failed()) {
             throw UnreadableFile(file.path());
         }
         return contents;
@@ -117,45 +118,63 @@ void GameRenderer::readFor(const TResolution& size, ReadAs readAs)
     // then the user's.
     const std::array<FileContents, 2> outside{readOne(machineFile_), readOne(userFile_)};
     const std::array<std::string_view, 2> outsideTexts{outside[0].bytes, outside[1].bytes};
-    for (RendererFile& file : folderFiles_) {
-        file.read = readOne(file.place);
+    // The folder's files as read, beside the plan's records of them, until
+    // each one's edit is known: the plan keeps no bytes.
+    RendererPlan plan{size, readAs_, folderFiles_};
+    std::vector<std::string> read(plan.files.size());
+    for (std::size_t at = 0; at < plan.files.size(); ++at) {
+        FileContents contents = readOne(plan.files[at].place);
+        read[at] = std::move(contents.bytes);
+        plan.files[at].unreadable = contents.failed();
     }
     // Before the folder's own file, the outside ones; before a process's
     // file, the folder's; before an overlay's file, the process's file of
     // the same name, or the folder's where there is none.
-    folderFiles_[0].before = renderer::allowedBy(outsideTexts);
-    const std::string_view folderText = folderFiles_[0].read.bytes;
+    plan.files[0].before = renderer::allowedBy(outsideTexts);
+    const std::string_view folderText = read[0];
     // Read into lists only where a file after it takes the size: a long
     // list costs memory in proportion to it, for each file that keeps one.
     std::optional<renderer::BothReadings> afterFolder;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
-    for (RendererFile& file : std::span(folderFiles_).subspan(1)) {
-        if (!takesSize(false, file.read.bytes)) {
+    for (std::size_t at = 1; at < plan.files.size(); ++at) {
+        if (!takesSize(false, read[at])) {
             continue;  // the save leaves it alone, whatever came before it
         }
         if (!afterFolder) {
-            afterFolder = renderer::allowedBy(std::span(&folderText, 1), folderFiles_[0].before);
+            afterFolder = renderer::allowedBy(std::span(&folderText, 1), plan.files[0].before);
         }
+        const std::string& name = lowerNames_[at];
         const std::string processName =
-            file.name.starts_with(overlay) ? "ddrawcompat-" + file.name.substr(overlay.size()) : "";
-        const auto process = std::find_if(folderFiles_.begin(), folderFiles_.end(),
-                                          [&](const RendererFile& other) { return other.name == processName; });
-        if (process == folderFiles_.end()) {
-            file.before = *afterFolder;
+            name.starts_with(overlay) ? "ddrawcompat-" + name.substr(overlay.size()) : "";
+        const auto process = std::find(lowerNames_.begin(), lowerNames_.end(), processName);
+        if (process == lowerNames_.end()) {
+            plan.files[at].before = *afterFolder;
         } else {
-            const std::string_view processText = process->read.bytes;
-            file.before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
+            const std::string_view processText = read[static_cast<std::size_t>(process - lowerNames_.begin())];
+            plan.files[at].before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
         }
     }
-    for (RendererFile& file : folderFiles_) {
-        file.edited = !file.read.failed() &&
-                      takesSize(file.foldersOwn, file.read.bytes) &&
-                      !renderer::allowsUnderBoth(file.read.bytes, file.before, size);
-        std::string().swap(file.read.bytes);
+    // What the save does with each; the bytes read go when the plan is made.
+    for (std::size_t at = 0; at < plan.files.size(); ++at) {
+        RendererPlan::File& file = plan.files[at];
+        file.edited = !file.unreadable && takesSize(file.foldersOwn, read[at]) &&
+                      !renderer::allowsUnderBoth(read[at], file.before, size);
     }
+    return plan;
 }
 
-std::optional<renderer::Splice> GameRenderer::spliceAllowing(const RendererFile& file, const FileContents& now,
+std::vector<std::string> RendererPlan::filesToChange() const
+{
+    std::vector<std::string> paths;
+    for (const File& file : files) {
+        if (file.changes()) {
+            paths.push_back(file.place.path());
+        }
+    }
+    return paths;
+}
+
+std::optional<renderer::Splice> GameRenderer::spliceAllowing(const RendererPlan::File& file, const FileContents& now,
                                                              const TResolution& size)
 {
     if (now.failed()) {
@@ -167,29 +186,21 @@ std::optional<renderer::Splice> GameRenderer::spliceAllowing(const RendererFile&
     return renderer::spliceAllowing(now.bytes, file.before, size);
 }
 
-std::vector<std::string> GameRenderer::filesToChange(const TResolution& size)
+bool GameRenderer::allow(const RendererPlan& plan) const
 {
-    readFor(size, ReadAs::Now);
-    std::vector<std::string> paths;
-    for (const RendererFile& file : folderFiles_) {
-        if (file.changes()) {
-            paths.push_back(file.place.path());
-        }
+    // A plan of the tip's took a file it could not read for an empty one: a
+    // line made from it could drop sizes a process has.
+    if (plan.readAs != ReadAs::InSave) {
+        throw SettingsError("the renderer's files were not read as a save reads them");
     }
-    return paths;
-}
-
-bool GameRenderer::allow(const TResolution& size)
-{
-    readFor(size, ReadAs::InSave);
     // Nothing that could fail comes after the last file saved: it needs no
     // record to be put back from, and its old bytes are not copied.
-    const auto last = std::find_if(folderFiles_.rbegin(), folderFiles_.rend(),
-                                   [](const RendererFile& file) { return file.changes(); });
+    const auto last = std::find_if(plan.files.rbegin(), plan.files.rend(),
+                                   [](const RendererPlan::File& file) { return file.changes(); });
     std::vector<Done> done;
     bool wrote = false;
     try {
-        for (const RendererFile& file : folderFiles_) {
+        for (const RendererPlan::File& file : plan.files) {
             if (!file.changes()) {
                 continue;  // lists the size already: not written at all, read-only or not
             }
@@ -201,7 +212,7 @@ bool GameRenderer::allow(const TResolution& size)
             // not made anew.
             const std::optional<GameFile::Saved> saved =
                 file.place.edit([&](const FileContents& now) -> std::optional<std::string> {
-                    change = spliceAllowing(file, now, size);
+                    change = spliceAllowing(file, now, plan.size);
                     if (!change) {
                         return std::nullopt;
                     }
@@ -226,7 +237,7 @@ bool GameRenderer::allow(const TResolution& size)
 }
 
 void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
-                        std::vector<std::string> temporaries, const std::string& unreadable)
+                        std::vector<std::string> temporaries, const std::string& unreadable) const
 {
     // Each file saved before as it was, unless another program has written
     // it since (or removed it). At once: a hold that made the save fail is

@@ -28,88 +28,102 @@ struct RendererPlaces {
 // user's data; none where a folder is not named (empty).
 RendererPlaces rendererPlacesIn(const std::string& machineData, const std::string& userData);
 
+// What a save of one size does with the renderer's files, as they were read
+// for it (see GameRenderer::plan): a value, which nothing changes once made.
+// It holds no file's bytes: each file is let go of as soon as what the save
+// does with it is known, and the save reads each file again as it writes it.
+struct RendererPlan {
+    // One of the renderer's files in the game's folder, as read for the plan.
+    struct File {
+        GameFile place;                 // and where the game keeps its copy
+        bool foldersOwn = false;        // the folder's DDrawCompat.ini
+        bool unreadable = false;        // could not be read (only as the tip reads: a save's read stops there)
+        bool edited = false;            // the save of the size changes its bytes, as they were read
+        renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
+
+        // Whether a save changes it: it cannot be read, or its edit changes it.
+        [[nodiscard]] bool changes() const { return unreadable || edited; }
+    };
+
+    TResolution size;
+    ReadAs readAs = ReadAs::Now;  // as the renderer that made it reads
+    std::vector<File> files;      // the folder's DDrawCompat.ini first, there or not
+
+    // The files that a save of the size changes, by the path it would write
+    // (the game's copy where the game reads one); a file that could not be
+    // read is named too, and one that is no file at all counts as not there.
+    [[nodiscard]] std::vector<std::string> filesToChange() const;
+};
+
 class GameRenderer {
 public:
     // The renderer of the game whose folder is `gameFolder` (a full path),
     // as the game sees the folder: with the game's copies of its files where
     // it has them. nullopt where the folder holds no renderer: no ddraw.dll
     // that names DDrawCompat as its product, and none of its config files.
-    // (A ddraw.dll that is no file at all, a folder say, is none.) As a save
-    // reads (`readAs`), a ddraw.dll that decides it and cannot be read, once
-    // any hold is waited out, throws UnreadableFile: the save must not go on
-    // as if the game had no renderer. The folder, or the folder of the
-    // game's copies, that is there and cannot be listed throws
-    // UnlistableFolder, however it is read: its files are not known.
+    // (A ddraw.dll that is no file at all, a folder say, is none.) Every read
+    // of the renderer found, here and in its plans, is made as `readAs` says:
+    // at once, as the tip reads, or as a save reads, waiting out a hold. As a
+    // save reads, a ddraw.dll that decides it and cannot be read, once any
+    // hold is waited out, throws UnreadableFile: the save must not go on as
+    // if the game had no renderer. The folder, or the folder of the game's
+    // copies, that is there and cannot be listed throws UnlistableFolder,
+    // however it is read: its files are not known.
     static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
                                           const VirtualStore& store, const RendererPlaces& places, ReadAs readAs);
 
-    // The files that a save of `size` changes, as the files are now, by the
-    // path it would write (the game's copy where the game reads one), read
-    // as allow() reads them; a file that cannot be read now is named too,
-    // and one that is no file at all counts as not there.
-    [[nodiscard]] std::vector<std::string> filesToChange(const TResolution& size);
+    // Reads the renderer's files as they are now, for a save of `size`, and
+    // says what the save does: for each of the folder's files, whether it
+    // changes, and what a process has before it, from which the save makes
+    // its new bytes. Every file whose bytes decide that is read: the
+    // machine's and the user's, and the folder's, through the game's copies
+    // where it has them. One that is no file at all (a folder in its place)
+    // counts as not there, as the renderer skips it. One that cannot be read
+    // otherwise: as the tip reads, it counts as empty, and a file of the
+    // folder is named among those that change; as a save reads, it stops the
+    // save before anything is written, as UnreadableFile (the machine's and
+    // the user's included).
+    [[nodiscard]] RendererPlan plan(const TResolution& size) const;
 
-    // Lets every process of the game's folder, as this account runs it, use
-    // `size` under each of the renderer's readings (see RendererList.h), and
-    // every size it could use when the save began: sizes are only added.
-    // Every one: a renderer is found only where the folder, and the folder
-    // of the game's copies, could be listed whole (see in()), so no process's
-    // own file goes unseen. Each of the folder's files whose list lacks it
-    // gets the size; the folder's DDrawCompat.ini, where it sets no list of
-    // its own, gets one line with the list that a process would get
-    // elsewhere and the size.
+    // Carries out a plan made as a save reads (a plan of the tip's throws
+    // SettingsError, and nothing is written): lets every process of the
+    // game's folder, as this account runs it, use the plan's size under each
+    // of the renderer's readings (see RendererList.h), and every size it
+    // could use when the save began: sizes are only added. Every one: a
+    // renderer is found only where the folder, and the folder of the game's
+    // copies, could be listed whole (see in()), so no process's own file goes
+    // unseen. Each of the folder's files whose list lacks it gets the size;
+    // the folder's DDrawCompat.ini, where it sets no list of its own, gets
+    // one line with the list that a process would get elsewhere and the
+    // size.
     //
-    // First every file whose bytes decide what is written (the machine's and
-    // the user's, and the folder's, through the game's copies where it has
-    // them) is read through the save's waiting read. One that is no file at
-    // all (a folder in its place) counts as not there, as the renderer skips
-    // it; one that still cannot be read otherwise stops the save before
-    // anything is written, as UnreadableFile. Then all or nothing: when a
-    // file cannot be saved, those saved before get their old bytes back, and
-    // the SettingsError is thrown on: UnreadableFile where the file could
-    // not be read at its own save (anything but "not there", a folder in its
-    // place included); SaveLeftovers where a file could not be put back, or
-    // a temporary file could not be removed. Returns whether it wrote any
-    // file.
-    bool allow(const TResolution& size);
+    // Each file the plan changes is edited from what it holds at the moment
+    // of its save, after what the plan found before it: a file written since
+    // the plan was made is edited again, and one that has gone meanwhile is
+    // not made anew. All or nothing: when a file cannot be saved, those
+    // saved before get their old bytes back, and the SettingsError is thrown
+    // on: UnreadableFile where the file could not be read at its own save
+    // (anything but "not there", a folder in its place included);
+    // SaveLeftovers where a file could not be put back, or a temporary file
+    // could not be removed. Returns whether it wrote any file.
+    bool allow(const RendererPlan& plan) const;
 
 private:
-    // One of the renderer's files in the game's folder: where it is and
-    // whose it is, and, as last read for a save of a size, whether it could
-    // be read, what a process had before it, and whether the save edits it.
-    struct RendererFile {
-        GameFile place;                 // and where the game keeps its copy
-        std::string name;               // lower-cased, which tells whose file it is
-        bool foldersOwn = false;        // the folder's DDrawCompat.ini
-        FileContents read;              // as read, without its bytes once that is known
-        renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
-        bool edited = false;            // the save of the size changes its bytes
-
-        // Whether a save changes it: it cannot be read, or its edit changes it.
-        [[nodiscard]] bool changes() const { return read.failed() || edited; }
-    };
-
-    GameRenderer(FileSystem& files, std::vector<RendererFile> folderFiles, GameFile machineFile, GameFile userFile)
+    GameRenderer(FileSystem& files, ReadAs readAs, std::vector<RendererPlan::File> folderFiles,
+                 std::vector<std::string> lowerNames, GameFile machineFile, GameFile userFile)
         : files_(&files),
+          readAs_(readAs),
           folderFiles_(std::move(folderFiles)),
+          lowerNames_(std::move(lowerNames)),
           machineFile_(std::move(machineFile)),
           userFile_(std::move(userFile))
     {
     }
 
-    // Reads each of the folder's files as `readAs` says, into its record,
-    // with what comes before it and whether a save of `size` changes it. One
-    // that is no file at all counts as not there. As a save reads, throws
-    // UnreadableFile for the first file that cannot be read otherwise, the
-    // machine's and the user's included; else such a file counts as empty.
-    // The bytes are not kept: a save reads each file again as it
-    // writes it, and a second copy of a long file would only cost memory.
-    void readFor(const TResolution& size, ReadAs readAs);
-
     // What makes the file, holding `now`, allow `size`; nullopt when it
     // needs no change. Throws UnreadableFile for anything but a file read or
     // not there.
-    [[nodiscard]] static std::optional<renderer::Splice> spliceAllowing(const RendererFile& file,
+    [[nodiscard]] static std::optional<renderer::Splice> spliceAllowing(const RendererPlan::File& file,
                                                                       const FileContents& now,
                                                                       const TResolution& size);
 
@@ -124,10 +138,14 @@ private:
     // with, naming whatever it leaves behind, and `unreadable`, the file
     // that could not be read at its own save, where that was the failure.
     [[noreturn]] void undo(const std::vector<Done>& done, const SettingsError& failure,
-                           std::vector<std::string> temporaries, const std::string& unreadable = {});
+                           std::vector<std::string> temporaries, const std::string& unreadable = {}) const;
 
     FileSystem* files_;
-    std::vector<RendererFile> folderFiles_;  // the folder's DDrawCompat.ini first, there or not
+    ReadAs readAs_;                          // how every file is read, the library in in() included
+    // The folder's files as each plan starts from them, where they are and
+    // nothing read yet: the folder's DDrawCompat.ini first, there or not.
+    std::vector<RendererPlan::File> folderFiles_;
+    std::vector<std::string> lowerNames_;    // theirs, lower-cased, which tells whose file each is
     GameFile machineFile_;                   // read before the folder's, never written
     GameFile userFile_;
 };

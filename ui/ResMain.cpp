@@ -145,7 +145,7 @@ std::string TForm1::saveTargetText()
     }
     try {
         if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
-            const std::vector<std::string> changed = renderer->filesToChange(Resolutions[checkedRow()]);
+            const std::vector<std::string> changed = renderer->plan(Resolutions[checkedRow()]).filesToChange();
             if (!changed.empty()) {
                 text += "\r\nand lets the game's renderer use that size:";
             }
@@ -210,7 +210,7 @@ void TForm1::OKButtonClick()
             // keeps the size the game can start in.
             file->checkReadable();
             if (std::optional<GameRenderer> renderer = gameRendererOf(*file, ReadAs::InSave)) {
-                rendererSaved = renderer->allow(Resolutions[row]);
+                rendererSaved = renderer->allow(renderer->plan(Resolutions[row]));
             }
             file->writeIntegers("Video", entries);
         } catch (const UnreadableFile& error) {

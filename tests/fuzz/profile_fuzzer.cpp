@@ -388,8 +388,10 @@ void checkRendererSave(std::string_view input, const TResolution& size)
     MemoryFileSystem files;
     layRendererFolder(files, input);
     const Files before = files.files;
-    std::vector<std::string> toChange = GameRenderer::in(Game, files, Store, Places, ReadAs::Now)->filesToChange(size);
-    GameRenderer::in(Game, files, Store, Places, ReadAs::InSave)->allow(size);
+    std::vector<std::string> toChange =
+        GameRenderer::in(Game, files, Store, Places, ReadAs::Now)->plan(size).filesToChange();
+    const std::optional<GameRenderer> renderer = GameRenderer::in(Game, files, Store, Places, ReadAs::InSave);
+    renderer->allow(renderer->plan(size));
     std::vector<std::string> changed;
     for (const auto& [path, bytes] : files.files) {
         const auto old = before.find(path);

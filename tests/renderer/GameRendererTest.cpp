@@ -43,15 +43,15 @@ TEST_F(GameRendererTest, SteamReleasesFileGetsTheSize)
     file("DDrawCompat.ini") = Shipped;
     auto found = renderer();
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat.ini"});
+    EXPECT_EQ(found->plan(Chosen).filesToChange(), std::vector<std::string>{game + "\\DDrawCompat.ini"});
     // It says whether it wrote, for the box that tells what a later failure
     // left saved: here the one file, which needs no record to be put back.
-    EXPECT_TRUE(found->allow(Chosen));
+    EXPECT_TRUE(allowIn(found, Chosen));
     EXPECT_EQ(file("DDrawCompat.ini"), ShippedWithChosen);
     EXPECT_EQ(files.saves, 1);
     // A size listed already: no file is written.
-    EXPECT_FALSE(found->allow({800, 600}));
-    EXPECT_TRUE(found->filesToChange({800, 600}).empty());
+    EXPECT_FALSE(allowIn(found, {800, 600}));
+    EXPECT_TRUE(found->plan({800, 600}).filesToChange().empty());
     EXPECT_EQ(files.saves, 1);
 }
 
@@ -63,7 +63,7 @@ TEST_F(GameRendererTest, EveryFileThatSetsAListGetsTheSize)
     file("DDrawCompat-other.ini") = "CpuAffinity = 2\n";  // takes the folder's
     files.files[Places.userFile] = "SupportedResolutions = 1600x1200\r\n";
     files.files[Places.machineFile] = "SupportedResolutions = 1280x1024\r\n";  // the user's wins
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_EQ(file("ddrawcompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 1600x1200, 1280x1024\r\n");
     EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
     EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
@@ -81,9 +81,9 @@ TEST_F(GameRendererTest, ProcessFileThatTheReadingsTakeApartGetsALineOfItsOwn)
     file("DDrawCompat-game.ini") = "SupportedResolutions = 1024x768,\r\n";
     auto found = renderer();
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->filesToChange(Chosen),
+    EXPECT_EQ(found->plan(Chosen).filesToChange(),
               (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
-    found->allow(Chosen);
+    allowIn(found, Chosen);
     EXPECT_EQ(file("DDrawCompat.ini"), "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n");
     EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 1024x768,\r\n"
                                             "SupportedResolutions = 640x480, 800x600, 1024x768, 1280x1024\r\n");
@@ -97,7 +97,7 @@ TEST_F(GameRendererTest, OverlayFileGetsWhatItsProcessHadBeforeIt)
     file("DDrawCompat-Game.ini") = "SupportedResolutions = 800x600\n";
     file("DDrawCompatOverlay-game.ini") = "SupportedResolutions = none\n";
     file("DDrawCompatOverlay-solo.ini") = "SupportedResolutions = none\n";
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_EQ(file("DDrawCompat-Game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
     EXPECT_EQ(file("DDrawCompatOverlay-game.ini"),
               "SupportedResolutions = none\nSupportedResolutions = 800x600, 1280x1024\n");
@@ -111,7 +111,7 @@ TEST_F(GameRendererTest, FoldersFileWithoutAListGetsWhatEitherReadingHad)
 {
     files.files[Places.userFile] = "SupportedResolutions = 1600x1200, none\r\n";
     file("DDrawCompat.ini") = "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n";  // its name unknown
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_EQ(file("DDrawCompat.ini"), "\xEF\xBB\xBFSupportedResolutions = 1280x1024\r\n"
                                        "SupportedResolutions = native, 640x480, 800x600, 1024x768, 1600x1200, "
                                        "1280x1024\r\n");
@@ -148,12 +148,12 @@ TEST_F(GameRendererTest, LibraryThatIsNoFileAtAllIsNoRenderer)
 TEST_F(GameRendererTest, LibraryAloneGetsTheFoldersFileMade)
 {
     files.files[game + "\\ddraw.dll"] = standInLibrary();
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_EQ(file("DDrawCompat.ini"), AddedLine);
     // Where the user's list has the size, a process gets it without a line.
     files.files.erase(game + "\\DDrawCompat.ini");
     files.files[Places.userFile] = "SupportedResolutions = 1280x1024";
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
             }
         };
         try {
-            found->allow(Chosen);
+            allowIn(found, Chosen);
             ADD_FAILURE() << "saved a file it could not read";
         } catch (const UnreadableFile& error) {
             EXPECT_EQ(error.path(), processFile);
@@ -201,10 +201,10 @@ TEST_F(GameRendererTest, FolderInTheFoldersFilePlaceIsNotReplaced)
     file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
     auto found = renderer();
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->filesToChange(Chosen),
+    EXPECT_EQ(found->plan(Chosen).filesToChange(),
               (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
     try {
-        found->allow(Chosen);
+        allowIn(found, Chosen);
         FAIL() << "saved over a folder";
     } catch (const UnreadableFile& error) {
         EXPECT_EQ(error.path(), game + "\\DDrawCompat.ini");
@@ -213,8 +213,8 @@ TEST_F(GameRendererTest, FolderInTheFoldersFilePlaceIsNotReplaced)
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
     // Where the user's list has the size, it needs no line: the save goes on.
     files.files[Places.userFile] = "SupportedResolutions = 1280x1024\r\n";
-    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
-    found->allow(Chosen);
+    EXPECT_EQ(found->plan(Chosen).filesToChange(), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+    allowIn(found, Chosen);
     EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 800x600, 1280x1024\n");
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
 }
@@ -254,11 +254,63 @@ TEST_F(GameRendererTest, FileThatCannotBeReadNowIsNamedAmongThoseToChange)
 {
     file("DDrawCompat.ini") = "SupportedResolutions = 1280x1024\r\n";
     file("DDrawCompat-game.ini") = "SupportedResolutions = 1280x1024\r\n";
-    auto found = renderer();
+    auto found = GameRenderer::in(game, files, Store, Places, ReadAs::Now);
     ASSERT_TRUE(found.has_value());
-    EXPECT_TRUE(found->filesToChange(Chosen).empty()) << "both list the size";
+    EXPECT_TRUE(found->plan(Chosen).filesToChange().empty()) << "both list the size";
     files.unreadable.insert(game + "\\DDrawCompat-game.ini");
-    EXPECT_EQ(found->filesToChange(Chosen), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+    EXPECT_EQ(found->plan(Chosen).filesToChange(), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+}
+
+// The tip's plan took files it could not read for empty ones: a save that
+// carried it out could write a line without their sizes. It writes nothing.
+TEST_F(GameRendererTest, PlanOfTheTipsIsNotCarriedOut)
+{
+    file("DDrawCompat.ini") = Shipped;
+    auto found = GameRenderer::in(game, files, Store, Places, ReadAs::Now);
+    ASSERT_TRUE(found.has_value());
+    const RendererPlan tip = found->plan(Chosen);
+    ASSERT_EQ(tip.filesToChange(), std::vector<std::string>{game + "\\DDrawCompat.ini"});
+    EXPECT_THROW(found->allow(tip), SettingsError);
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_EQ(file("DDrawCompat.ini"), Shipped);
+}
+
+// A plan is a value: making one only reads, so plans of two sizes each
+// answer for their own size, whichever was made last, a plan made again
+// answers as the first did, and a save carries out the plan it is given.
+TEST_F(GameRendererTest, PlansOfTwoSizesAreIndependentOfEachOther)
+{
+    file("DDrawCompat.ini") = Shipped;                                     // 640x480, 800x600
+    file("DDrawCompat-game.ini") = "SupportedResolutions = 1280x1024\n";  // after the folder's
+    const std::string folderFile = game + "\\DDrawCompat.ini";
+    const std::string processFile = game + "\\DDrawCompat-game.ini";
+    const std::optional<GameRenderer> found = renderer();
+    ASSERT_TRUE(found.has_value());
+    const RendererPlan chosen = found->plan(Chosen);
+    const RendererPlan other = found->plan({1024, 768});
+    const RendererPlan listed = found->plan({800, 600});
+    EXPECT_EQ(chosen.filesToChange(), std::vector<std::string>{folderFile});
+    EXPECT_EQ(other.filesToChange(), (std::vector<std::string>{folderFile, processFile}));
+    EXPECT_EQ(listed.filesToChange(), std::vector<std::string>{processFile});
+    EXPECT_EQ(found->plan(Chosen).filesToChange(), chosen.filesToChange());
+    EXPECT_EQ(files.saves, 0) << "a plan wrote";
+    EXPECT_TRUE(found->allow(chosen));
+    EXPECT_EQ(file("DDrawCompat.ini"), ShippedWithChosen);
+    EXPECT_EQ(file("DDrawCompat-game.ini"), "SupportedResolutions = 1280x1024\n");
+    EXPECT_EQ(files.saves, 1);
+}
+
+// A file that another program writes after the plan was made: the save
+// edits what the file holds then, and keeps what that program wrote.
+TEST_F(GameRendererTest, FileWrittenAfterThePlanIsEditedAsItIsThen)
+{
+    file("DDrawCompat.ini") = Shipped;
+    const std::optional<GameRenderer> found = renderer();
+    ASSERT_TRUE(found.has_value());
+    const RendererPlan plan = found->plan(Chosen);
+    file("DDrawCompat.ini") = "; edited\r\nSupportedResolutions = 1600x1200\r\n";
+    EXPECT_TRUE(found->allow(plan));
+    EXPECT_EQ(file("DDrawCompat.ini"), "; edited\r\nSupportedResolutions = 1600x1200, 1280x1024\r\n");
 }
 
 // The user's list, held by another program as the save begins: once the
@@ -268,7 +320,7 @@ TEST_F(GameRendererTest, FileHeldWhenTheSaveBeginsIsWaitedForAndItsListKept)
     files.files[Places.userFile] = "SupportedResolutions = 640x480, 1600x1200\r\n";
     file("DDrawCompat.ini") = "CpuAffinity = 1\r\n";  // sets no list: the user's applies
     files.heldBriefly.insert(Places.userFile);
-    renderer()->allow(Chosen);
+    allowIn(renderer(), Chosen);
     EXPECT_EQ(file("DDrawCompat.ini"), "CpuAffinity = 1\r\nSupportedResolutions = 640x480, 1600x1200, 1280x1024\r\n");
 }
 
@@ -306,7 +358,7 @@ protected:
     {
         std::optional<GameRenderer> found = GameRenderer::in(ProtectedGame, files, Store, Places, ReadAs::InSave);
         ASSERT_TRUE(found.has_value());
-        found->allow(Chosen);
+        allowIn(found, Chosen);
     }
 };
 
@@ -371,7 +423,7 @@ TEST_F(GameRendererTest, ProtectedFolderIsEditedInTheGamesCopies)
     files.denied.insert(protectedGame);
     auto found = GameRenderer::in(protectedGame, files, Store, Places, ReadAs::InSave);
     ASSERT_TRUE(found.has_value());
-    found->allow(Chosen);
+    allowIn(found, Chosen);
     EXPECT_EQ(files.files[protectedGame + "\\DDrawCompat.ini"], Shipped);
     EXPECT_EQ(files.files[copies + "\\DDrawCompat.ini"], ShippedWithChosen);
     EXPECT_EQ(files.files[copies + "\\DDrawCompat-game.ini"], "SupportedResolutions = 800x600, 1280x1024\n");

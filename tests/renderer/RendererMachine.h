@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "files/VirtualStore.h"
@@ -20,4 +21,11 @@ inline std::string standInLibrary()
 {
     std::ifstream in(RC_STAND_IN_LIBRARY, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A save of `size` as the program makes one: the renderer's plan for it,
+// carried out. Whether it wrote any file.
+inline bool allowIn(const std::optional<GameRenderer>& renderer, const TResolution& size)
+{
+    return renderer.value().allow(renderer.value().plan(size));
 }

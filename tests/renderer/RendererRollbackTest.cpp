@@ -68,7 +68,7 @@ protected:
         std::optional<GameRenderer> renderer = GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
         EXPECT_TRUE(renderer.has_value());
         try {
-            renderer->allow(Chosen);
+            allowIn(renderer, Chosen);
         } catch (const SaveLeftovers& error) {
             return {error.what(), true, error.notRestored(), error.temporaries(), error.unreadable()};
         } catch (const UnreadableFile& error) {
@@ -240,7 +240,7 @@ TEST_F(RendererRollback, ProcessFileGoneSinceTheCheckIsNotMadeAnew)
             files.files.erase(path);
         }
     };
-    renderer->allow(Chosen);
+    allowIn(renderer, Chosen);
     EXPECT_FALSE(files.files.contains(processFile));
     EXPECT_EQ(files.files[folderFile], "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n");
 }
