@@ -259,23 +259,29 @@ private:
     const TempFolder& folder_;
 };
 
+// Of a plain file, and of a hidden system one, whose attributes its new
+// bytes take before the rename: what stays is plain to see either way.
 TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
 {
-    TemporaryHeldOnFailure held(folder);
-    try {
-        held.replace(folder.file("SUN.INI"), "new");
-        ADD_FAILURE() << "the save went through";
-    } catch (const TemporaryFileLeft& error) {
-        ASSERT_TRUE(held.holder.valid());
-        EXPECT_EQ(folder.names().size(), 2U);
-        EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
-        const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
-        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U);
-        held.holder.close();
-        DeleteFileW(wide(error.temporary()).c_str());
+    for (const DWORD kept : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        ASSERT_TRUE(SetFileAttributesW(wide(folder.file("SUN.INI")).c_str(), kept));
+        TemporaryHeldOnFailure held(folder);
+        try {
+            held.replace(folder.file("SUN.INI"), "new");
+            ADD_FAILURE() << "the save went through";
+        } catch (const TemporaryFileLeft& error) {
+            ASSERT_TRUE(held.holder.valid());
+            EXPECT_EQ(folder.names().size(), 2U);
+            EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
+            const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
+            EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U) << "attributes " << kept;
+            held.holder.close();
+            DeleteFileW(wide(error.temporary()).c_str());
+        }
+        EXPECT_EQ(folder.read("SUN.INI"), "old");
     }
-    EXPECT_EQ(folder.read("SUN.INI"), "old");
+    SetFileAttributesW(wide(folder.file("SUN.INI")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Each try of the rename, made to meet a hold: any that comes while pauses
