@@ -19,8 +19,10 @@ EQUIVALENT_FILE = Path(__file__).resolve().parent / "equivalent.txt"
 ACCESS_RULES = ("a file's own access rules: Wine derives a file's rules from Linux's modes",
                 "Lists/SavedAccessList.KeepsTheFilesOwnRules/* (skipped under Wine)")
 DELETE_PENDING = ("a file waiting to be deleted: Wine opens one as any other, with no NT status",
-                  "Win32FileSystem.HoldsAreToldFromRights judges the rule on the codes; "
-                  "the state itself only Windows makes")
+                  "Win32FileSystem.HoldsAreToldFromRights (the rule, on the codes: the state itself "
+                  "only Windows makes)")
+NETWORK_SHARE = ("a path on a network share: Wine has none",
+                 "HeldFile.FileOnANetworkShareIsNamedAsGiven (skipped under Wine)")
 REDIRECTION_GUARD = ("RedirectionGuard: Wine takes the policy and keeps nothing",
                      "Elevation.JunctionsOfStandardUsersAreNotFollowedOnceAsked (skipped under Wine)")
 
@@ -52,6 +54,9 @@ MODELLED = [
     Region("", "lastNtStatus()", *DELETE_PENDING),
     Region("", "refusalOf(target);", *DELETE_PENDING),
     Region("followNoJunctionsOfStandardUsers", "", *REDIRECTION_GUARD),
+    # A handle's final path on a share, \\?\UNC\server\share, back to \\server\share.
+    Region("resolvedTarget", "UNC", *NETWORK_SHARE),
+    Region("resolvedTarget", "target.replace(0, 8,", *NETWORK_SHARE),
 ]
 
 
@@ -97,7 +102,7 @@ def equivalents(path=EQUIVALENT_FILE):
     for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), 1):
         if line.startswith("#") or not line.strip():
             continue
-        head = re.match(r"\[(\S+)\]\s*(\S*)\s*(?:#(\d+))?\s*$", line)
+        head = re.match(r"\[(\S+)\]\s*([^\s#]*)\s*(?:#(\d+))?\s*$", line)
         if head:
             close()
             entry = {"file": head.group(1), "function": head.group(2), "repeat": int(head.group(3) or 0)}

@@ -35,6 +35,10 @@ CORE_PROGRAM = "core_tests.exe"
 # no instruction builds to the same bytes.
 BUILD_ENVIRONMENT = {"SOURCE_DATE_EPOCH": "1"}
 BUILD_TIMEOUT = 900
+# Tests that judge how the program is built, not what it does: the exe's
+# list of imports changes with a call deleted, and would "kill" a fault
+# that no test of its behaviour sees.
+NOT_JUDGES = ["ExeImportsOnlyWhatWindows7Has"]
 MOST_WORKERS = 6
 
 _running = set()
@@ -173,15 +177,16 @@ class Worker:
     def ctest_phases(self, core, program, win32_tests, core_tests):
         """The ctest runs, the quick unit tests of tests/win32 first, each ending at its first failure."""
         base = ["ctest", "--test-dir", str(self.build), "--stop-on-failure", "--timeout", "120", "--output-on-failure"]
+        left_out = "|".join([f"^{name}$" for name in NOT_JUDGES] + ([win32_tests] if win32_tests else []))
         phases = []
         if core and win32_tests:
             phases.append(base + ["-R", win32_tests])
         if core and program:
-            phases.append(base + (["-E", win32_tests] if win32_tests else []))
+            phases.append(base + ["-E", left_out])
         elif core:
-            phases.append(base + ["-R", core_tests] + (["-E", win32_tests] if win32_tests else []))
+            phases.append(base + ["-R", core_tests, "-E", left_out])
         elif program:
-            phases.append(base + ["-E", core_tests])
+            phases.append(base + ["-E", "|".join([core_tests] + [f"^{name}$" for name in NOT_JUDGES])])
         return phases
 
     def test(self, phases, timeout):
@@ -224,7 +229,7 @@ def describe(mutant, root):
     where = f"{mutant.path.relative_to(root)}:{mutant.line}"
     repeat = f" #{mutant.repeat}" if mutant.repeat else ""
     function = f" ({mutant.function}{repeat})" if mutant.function or repeat else ""
-    return f"{where}{function} {mutant.operator}: {mutant.before!r} -> {mutant.after!r}"
+    return f"{where}{function} {mutant.operator}: '{mutant.before}' -> '{mutant.after}'"
 
 
 def draw(root, code_files, sample, seed):

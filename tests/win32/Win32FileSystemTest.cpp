@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/SettingsError.h"
@@ -284,6 +285,104 @@ TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
     SetFileAttributesW(wide(folder.file("SUN.INI")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// On a network share (here the administrative share of the folder's own
+// drive), the file is saved through the path as given, and a temporary
+// file that stays is named in that form too, not in the form the system
+// gives a handle's path (\\?\UNC\server...). Wine has no network shares.
+TEST_F(HeldFile, FileOnANetworkShareIsNamedAsGiven)
+{
+    const std::string local = folder.file("SUN.INI");
+    ASSERT_EQ(local.compare(1, 2, ":\\"), 0) << local;
+    const std::string shared = std::string("\\\\localhost\\") + local[0] + "$" + local.substr(2);
+    if (GetFileAttributesW(wide(shared).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "no administrative share of drive " << local[0] << " here (Wine has no network shares)";
+    }
+    TemporaryHeldOnFailure held(folder);
+    try {
+        held.replace(shared, "new");
+        ADD_FAILURE() << "the save went through";
+    } catch (const TemporaryFileLeft& error) {
+        EXPECT_EQ(error.temporary().rfind("\\\\localhost\\", 0), 0U) << error.temporary();
+        held.holder.close();
+        DeleteFileW(wide(error.temporary()).c_str());
+    }
+    Win32FileSystem plain;
+    plain.replace(shared, "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+// Another program that deletes the file after the save has read it: the
+// save's last look sees it gone, and the file is made anew from what is
+// there now, nothing, rather than the save failing.
+class DeletedMeanwhile : public Win32FileSystem {
+public:
+    explicit DeletedMeanwhile(std::string path) : Win32FileSystem(notePause), path_(std::move(path)) {}
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step == SaveStep::Details && !deleted_) {
+            deleted_ = true;
+            EXPECT_TRUE(DeleteFileW(wide(path_).c_str()));
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+    mutable bool deleted_ = false;
+};
+
+TEST_F(HeldFile, FileDeletedMeanwhileIsMadeAnew)
+{
+    DeletedMeanwhile deleting(folder.file("SUN.INI"));
+    std::vector<FileContents::Status> seen;
+    EXPECT_TRUE(deleting.edit(folder.file("SUN.INI"), [&seen](const FileContents& now) {
+        seen.push_back(now.status);
+        return now.bytes + "new";
+    }));
+    EXPECT_EQ(seen, (std::vector<FileContents::Status>{FileContents::Status::Read, FileContents::Status::Missing}));
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+// Another program that locks a part of the file (LockFileEx) after the save
+// has read it, as some editors and sync clients do: the save's last look
+// cannot read it, and waits that out as it waits out any hold.
+class LockedMeanwhile : public Win32FileSystem {
+public:
+    explicit LockedMeanwhile(std::string path) : Win32FileSystem(notePause), path_(std::move(path)) {}
+    mutable Handle locker{INVALID_HANDLE_VALUE};
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step == SaveStep::Details && !locker.valid() && heldBy == nullptr) {
+            constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+            locker = Handle(CreateFileW(wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+            OVERLAPPED from{};
+            EXPECT_TRUE(LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &from));
+            heldBy = &locker;  // closing the handle ends its lock
+            holdPauses = pausesTaken.size() + 2;
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(HeldFile, FileLockedMeanwhileIsWaitedOut)
+{
+    LockedMeanwhile locking(folder.file("SUN.INI"));
+    locking.replace(folder.file("SUN.INI"), "new");
+    EXPECT_EQ(pausesTaken.size(), 2U);
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
 // Each try of the rename, made to meet a hold: any that comes while pauses
 // are left is waited out, and once they are spent nothing has changed.
 TEST(Win32FileSystem, RenameHeldAtEachTry)
@@ -504,6 +603,20 @@ TEST(Win32FileSystem, SymbolicLinkIsFollowedAndStaysALink)
     EXPECT_EQ(folder.read("SUN.INI"), "edited");
     files.replace(folder.file("SUN.INI"), "again");
     EXPECT_EQ(folder.read("game/real.ini"), "again") << "the link was replaced by a plain file";
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"SUN.INI", "game"}));
+
+    // Held so that it cannot be read, as a sync client holds a file: the
+    // link is followed all the same, and the save waits for the file.
+    Handle syncClient = holdOpen(folder.file("game/real.ini"), FILE_SHARE_DELETE);
+    ASSERT_TRUE(syncClient.valid());
+    pausesTaken.clear();
+    heldBy = &syncClient;
+    holdPauses = 2;
+    Win32FileSystem waiting(notePause);
+    waiting.replace(folder.file("SUN.INI"), "after a hold");
+    heldBy = nullptr;
+    EXPECT_EQ(pausesTaken.size(), 2U);
+    EXPECT_EQ(folder.read("game/real.ini"), "after a hold") << "the link was replaced by a plain file";
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"SUN.INI", "game"}));
     DeleteFileA(folder.file("SUN.INI").c_str());  // before its target goes
 }
