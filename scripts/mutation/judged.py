@@ -21,6 +21,9 @@ ACCESS_RULES = ("a file's own access rules: Wine derives a file's rules from Lin
 DELETE_PENDING = ("a file waiting to be deleted: Wine opens one as any other, with no NT status",
                   "Win32FileSystem.HoldsAreToldFromRights (the rule, on the codes: the state itself "
                   "only Windows makes)")
+BYTE_RANGE_LOCKS = ("a lock on a part of a file: Wine keeps locks from each other only, not reads",
+                    "HeldFile.FileLockedMeanwhileIsWaitedOut, HeldFile.LockThatKeepsTheFileFromBeingReadIsWaitedOut "
+                    "(skipped under Wine)")
 NETWORK_SHARE = ("a path on a network share: Wine has none",
                  "HeldFile.FileOnANetworkShareIsNamedAsGiven (skipped under Wine)")
 REDIRECTION_GUARD = ("RedirectionGuard: Wine takes the policy and keeps nothing",
@@ -54,6 +57,9 @@ MODELLED = [
     Region("", "lastNtStatus()", *DELETE_PENDING),
     Region("", "refusalOf(target);", *DELETE_PENDING),
     Region("followNoJunctionsOfStandardUsers", "", *REDIRECTION_GUARD),
+    # The last look at a file that cannot be read: only a lock on a part of
+    # it is a hold there, to be waited out; any other failure fails alike.
+    Region("stillAsRead", "return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;", *BYTE_RANGE_LOCKS),
     # A handle's final path on a share, \\?\UNC\server\share, back to \\server\share.
     Region("resolvedTarget", "UNC", *NETWORK_SHARE),
     Region("resolvedTarget", "target.replace(0, 8,", *NETWORK_SHARE),

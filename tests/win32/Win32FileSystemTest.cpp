@@ -92,6 +92,85 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
     EXPECT_EQ(folder.read("SUN.INI"), "new");
 }
 
+// The pauses grow, doubling from 50 ms (a short hold costs little) to a
+// second each, ten of them: 6.55 s in all.
+TEST_F(HeldFile, PausesDoubleFromFiftyMillisecondsToASecond)
+{
+    files.beginSave();
+    const Handle game = holdOpen(folder.file("SUN.INI"), 0);
+    ASSERT_TRUE(game.valid());
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    ASSERT_EQ(pausesTaken.size(), 10U);
+    EXPECT_EQ(pausesTaken.front(), 50U);
+    for (std::size_t pause = 1; pause < pausesTaken.size(); ++pause) {
+        EXPECT_EQ(pausesTaken[pause], std::min(2 * pausesTaken[pause - 1], 1000U)) << "pause " << pause;
+    }
+}
+
+// Whether a lock on a part of a file (LockFileEx) keeps other handles from
+// reading that part, as on Windows; Wine keeps locks only from each other.
+bool locksKeepReadsOut()
+{
+    TempFolder folder;
+    folder.write("locked", "x");
+    const Handle locker = holdOpen(folder.file("locked"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    OVERLAPPED from{};
+    if (!locker.valid() || !LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                                       &from)) {
+        return false;
+    }
+    return Win32FileSystem().read(folder.file("locked")).status != FileContents::Status::Read;
+}
+
+// A lock on a part of the file, as some sync clients and editors take,
+// keeps it from being read: the file is then unreadable, never taken for an
+// empty one, and a save waits the lock out.
+TEST_F(HeldFile, LockThatKeepsTheFileFromBeingReadIsWaitedOut)
+{
+    if (!locksKeepReadsOut()) {
+        GTEST_SKIP() << "a lock on a part of a file does not keep others from reading it here (Wine)";
+    }
+    Handle locker = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(locker.valid());
+    OVERLAPPED from{};
+    ASSERT_TRUE(LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &from));
+    const FileContents locked = files.read(folder.file("SUN.INI"));
+    EXPECT_EQ(locked.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(locked.bytes, "") << "an unreadable file gave bytes";
+
+    heldBy = &locker;  // closing the handle ends its lock
+    holdPauses = 2;
+    files.beginSave();
+    files.edit(folder.file("SUN.INI"), [](const FileContents& now) {
+        if (now.status != FileContents::Status::Read) {
+            throw SettingsError("not read");
+        }
+        return now.bytes + " and new";
+    });
+    EXPECT_EQ(folder.read("SUN.INI"), "old and new");
+    EXPECT_EQ(pausesTaken.size(), 2U);
+}
+
+// A file that opens but whose bytes cannot be read (a bad sector, a share
+// gone in the middle of a read) is unreadable, never taken for an empty
+// file, and its failure is no hold to wait for. Played by Linux's
+// /proc/self/mem under Wine, whose first bytes no read can reach.
+TEST_F(HeldFile, FileWhoseReadFailsIsUnreadable)
+{
+    const std::string failing = "Z:\\proc\\self\\mem";
+    if (GetFileAttributesW(wide(failing).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "no Linux /proc here to play a failing read with";
+    }
+    const FileContents read = files.read(failing);
+    EXPECT_EQ(read.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(read.bytes, "") << "an unreadable file gave bytes";
+    files.beginSave();
+    const FileContents inSave = files.readInSave(failing);
+    EXPECT_EQ(inSave.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(inSave.bytes, "");
+    EXPECT_TRUE(pausesTaken.empty()) << "waited for a failure that is no hold";
+}
+
 // A hold on a whole folder, as a scanner makes: every file of one save
 // waits from the same allowance, not each from its own; and once a save
 // has failed, putting back what it changed waits for no hold at all.
@@ -233,6 +312,15 @@ TEST(Win32FileSystem, HoldsAreToldFromRights)
     }
 }
 
+// Whether the texts are alike but for the letter case of A to Z, as
+// Windows compares paths.
+bool sameLetters(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
 // A save's temporary file that cannot be removed after a failure (another
 // program opened it as soon as it was written, and every rename met a hold)
 // is named, and no longer hidden.
@@ -274,6 +362,10 @@ TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
             ASSERT_TRUE(held.holder.valid());
             EXPECT_EQ(folder.names().size(), 2U);
             EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
+            // In the folder as its path was given, not in the \\?\ form of a handle's path.
+            const std::string given = folder.file("SUN.INI");
+            const std::string inFolder = given.substr(0, given.size() - std::string("SUN.INI").size());
+            EXPECT_TRUE(sameLetters(error.temporary().substr(0, inFolder.size()), inFolder)) << error.temporary();
             const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
             EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U) << "attributes " << kept;
@@ -376,6 +468,9 @@ private:
 
 TEST_F(HeldFile, FileLockedMeanwhileIsWaitedOut)
 {
+    if (!locksKeepReadsOut()) {
+        GTEST_SKIP() << "a lock on a part of a file does not keep others from reading it here (Wine)";
+    }
     LockedMeanwhile locking(folder.file("SUN.INI"));
     locking.replace(folder.file("SUN.INI"), "new");
     EXPECT_EQ(pausesTaken.size(), 2U);
