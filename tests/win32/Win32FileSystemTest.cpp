@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/SettingsError.h"
@@ -89,6 +90,85 @@ TEST_F(HeldFile, HoldThatOutlastsEveryPauseFailsWithTheFileAsItWas)
     }
     files.replace(folder.file("SUN.INI"), "new");
     EXPECT_EQ(folder.read("SUN.INI"), "new");
+}
+
+// The pauses grow, doubling from 50 ms (a short hold costs little) to a
+// second each, ten of them: 6.55 s in all.
+TEST_F(HeldFile, PausesDoubleFromFiftyMillisecondsToASecond)
+{
+    files.beginSave();
+    const Handle game = holdOpen(folder.file("SUN.INI"), 0);
+    ASSERT_TRUE(game.valid());
+    EXPECT_THROW(files.replace(folder.file("SUN.INI"), "new"), SettingsError);
+    ASSERT_EQ(pausesTaken.size(), 10U);
+    EXPECT_EQ(pausesTaken.front(), 50U);
+    for (std::size_t pause = 1; pause < pausesTaken.size(); ++pause) {
+        EXPECT_EQ(pausesTaken[pause], std::min(2 * pausesTaken[pause - 1], 1000U)) << "pause " << pause;
+    }
+}
+
+// Whether a lock on a part of a file (LockFileEx) keeps other handles from
+// reading that part, as on Windows; Wine keeps locks only from each other.
+bool locksKeepReadsOut()
+{
+    TempFolder folder;
+    folder.write("locked", "x");
+    const Handle locker = holdOpen(folder.file("locked"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    OVERLAPPED from{};
+    if (!locker.valid() || !LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                                       &from)) {
+        return false;
+    }
+    return Win32FileSystem().read(folder.file("locked")).status != FileContents::Status::Read;
+}
+
+// A lock on a part of the file, as some sync clients and editors take,
+// keeps it from being read: the file is then unreadable, never taken for an
+// empty one, and a save waits the lock out.
+TEST_F(HeldFile, LockThatKeepsTheFileFromBeingReadIsWaitedOut)
+{
+    if (!locksKeepReadsOut()) {
+        GTEST_SKIP() << "a lock on a part of a file does not keep others from reading it here (Wine)";
+    }
+    Handle locker = holdOpen(folder.file("SUN.INI"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(locker.valid());
+    OVERLAPPED from{};
+    ASSERT_TRUE(LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &from));
+    const FileContents locked = files.read(folder.file("SUN.INI"));
+    EXPECT_EQ(locked.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(locked.bytes, "") << "an unreadable file gave bytes";
+
+    heldBy = &locker;  // closing the handle ends its lock
+    holdPauses = 2;
+    files.beginSave();
+    files.edit(folder.file("SUN.INI"), [](const FileContents& now) {
+        if (now.status != FileContents::Status::Read) {
+            throw SettingsError("not read");
+        }
+        return now.bytes + " and new";
+    });
+    EXPECT_EQ(folder.read("SUN.INI"), "old and new");
+    EXPECT_EQ(pausesTaken.size(), 2U);
+}
+
+// A file that opens but whose bytes cannot be read (a bad sector, a share
+// gone in the middle of a read) is unreadable, never taken for an empty
+// file, and its failure is no hold to wait for. Played by Linux's
+// /proc/self/mem under Wine, whose first bytes no read can reach.
+TEST_F(HeldFile, FileWhoseReadFailsIsUnreadable)
+{
+    const std::string failing = "Z:\\proc\\self\\mem";
+    if (GetFileAttributesW(wide(failing).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "no Linux /proc here to play a failing read with";
+    }
+    const FileContents read = files.read(failing);
+    EXPECT_EQ(read.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(read.bytes, "") << "an unreadable file gave bytes";
+    files.beginSave();
+    const FileContents inSave = files.readInSave(failing);
+    EXPECT_EQ(inSave.status, FileContents::Status::Unreadable);
+    EXPECT_EQ(inSave.bytes, "");
+    EXPECT_TRUE(pausesTaken.empty()) << "waited for a failure that is no hold";
 }
 
 // A hold on a whole folder, as a scanner makes: every file of one save
@@ -232,6 +312,15 @@ TEST(Win32FileSystem, HoldsAreToldFromRights)
     }
 }
 
+// Whether the texts are alike but for the letter case of A to Z, as
+// Windows compares paths.
+bool sameLetters(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
 // A save's temporary file that cannot be removed after a failure (another
 // program opened it as soon as it was written, and every rename met a hold)
 // is named, and no longer hidden.
@@ -259,23 +348,134 @@ private:
     const TempFolder& folder_;
 };
 
+// Of a plain file, and of a hidden system one, whose attributes its new
+// bytes take before the rename: what stays is plain to see either way.
 TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
 {
+    for (const DWORD kept : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        ASSERT_TRUE(SetFileAttributesW(wide(folder.file("SUN.INI")).c_str(), kept));
+        TemporaryHeldOnFailure held(folder);
+        try {
+            held.replace(folder.file("SUN.INI"), "new");
+            ADD_FAILURE() << "the save went through";
+        } catch (const TemporaryFileLeft& error) {
+            ASSERT_TRUE(held.holder.valid());
+            EXPECT_EQ(folder.names().size(), 2U);
+            EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
+            // In the folder as its path was given, not in the \\?\ form of a handle's path.
+            const std::string given = folder.file("SUN.INI");
+            const std::string inFolder = given.substr(0, given.size() - std::string("SUN.INI").size());
+            EXPECT_TRUE(sameLetters(error.temporary().substr(0, inFolder.size()), inFolder)) << error.temporary();
+            const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
+            EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U) << "attributes " << kept;
+            held.holder.close();
+            DeleteFileW(wide(error.temporary()).c_str());
+        }
+        EXPECT_EQ(folder.read("SUN.INI"), "old");
+    }
+    SetFileAttributesW(wide(folder.file("SUN.INI")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// On a network share (here the administrative share of the folder's own
+// drive), the file is saved through the path as given, and a temporary
+// file that stays is named in that form too, not in the form the system
+// gives a handle's path (\\?\UNC\server...). Wine has no network shares.
+TEST_F(HeldFile, FileOnANetworkShareIsNamedAsGiven)
+{
+    const std::string local = folder.file("SUN.INI");
+    ASSERT_EQ(local.compare(1, 2, ":\\"), 0) << local;
+    const std::string shared = std::string("\\\\localhost\\") + local[0] + "$" + local.substr(2);
+    if (GetFileAttributesW(wide(shared).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "no administrative share of drive " << local[0] << " here (Wine has no network shares)";
+    }
     TemporaryHeldOnFailure held(folder);
     try {
-        held.replace(folder.file("SUN.INI"), "new");
+        held.replace(shared, "new");
         ADD_FAILURE() << "the save went through";
     } catch (const TemporaryFileLeft& error) {
-        ASSERT_TRUE(held.holder.valid());
-        EXPECT_EQ(folder.names().size(), 2U);
-        EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
-        const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
-        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U);
+        EXPECT_EQ(error.temporary().rfind("\\\\localhost\\", 0), 0U) << error.temporary();
         held.holder.close();
         DeleteFileW(wide(error.temporary()).c_str());
     }
-    EXPECT_EQ(folder.read("SUN.INI"), "old");
+    Win32FileSystem plain;
+    plain.replace(shared, "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+// Another program that deletes the file after the save has read it: the
+// save's last look sees it gone, and the file is made anew from what is
+// there now, nothing, rather than the save failing.
+class DeletedMeanwhile : public Win32FileSystem {
+public:
+    explicit DeletedMeanwhile(std::string path) : Win32FileSystem(notePause), path_(std::move(path)) {}
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step == SaveStep::Details && !deleted_) {
+            deleted_ = true;
+            EXPECT_TRUE(DeleteFileW(wide(path_).c_str()));
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+    mutable bool deleted_ = false;
+};
+
+TEST_F(HeldFile, FileDeletedMeanwhileIsMadeAnew)
+{
+    DeletedMeanwhile deleting(folder.file("SUN.INI"));
+    std::vector<FileContents::Status> seen;
+    EXPECT_TRUE(deleting.edit(folder.file("SUN.INI"), [&seen](const FileContents& now) {
+        seen.push_back(now.status);
+        return now.bytes + "new";
+    }));
+    EXPECT_EQ(seen, (std::vector<FileContents::Status>{FileContents::Status::Read, FileContents::Status::Missing}));
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+}
+
+// Another program that locks a part of the file (LockFileEx) after the save
+// has read it, as some editors and sync clients do: the save's last look
+// cannot read it, and waits that out as it waits out any hold.
+class LockedMeanwhile : public Win32FileSystem {
+public:
+    explicit LockedMeanwhile(std::string path) : Win32FileSystem(notePause), path_(std::move(path)) {}
+    mutable Handle locker{INVALID_HANDLE_VALUE};
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        if (step == SaveStep::Details && !locker.valid() && heldBy == nullptr) {
+            constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+            locker = Handle(CreateFileW(wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+            OVERLAPPED from{};
+            EXPECT_TRUE(LockFileEx(locker.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &from));
+            heldBy = &locker;  // closing the handle ends its lock
+            holdPauses = pausesTaken.size() + 2;
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(HeldFile, FileLockedMeanwhileIsWaitedOut)
+{
+    if (!locksKeepReadsOut()) {
+        GTEST_SKIP() << "a lock on a part of a file does not keep others from reading it here (Wine)";
+    }
+    LockedMeanwhile locking(folder.file("SUN.INI"));
+    locking.replace(folder.file("SUN.INI"), "new");
+    EXPECT_EQ(pausesTaken.size(), 2U);
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
 }
 
 // Each try of the rename, made to meet a hold: any that comes while pauses
@@ -498,6 +698,20 @@ TEST(Win32FileSystem, SymbolicLinkIsFollowedAndStaysALink)
     EXPECT_EQ(folder.read("SUN.INI"), "edited");
     files.replace(folder.file("SUN.INI"), "again");
     EXPECT_EQ(folder.read("game/real.ini"), "again") << "the link was replaced by a plain file";
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"SUN.INI", "game"}));
+
+    // Held so that it cannot be read, as a sync client holds a file: the
+    // link is followed all the same, and the save waits for the file.
+    Handle syncClient = holdOpen(folder.file("game/real.ini"), FILE_SHARE_DELETE);
+    ASSERT_TRUE(syncClient.valid());
+    pausesTaken.clear();
+    heldBy = &syncClient;
+    holdPauses = 2;
+    Win32FileSystem waiting(notePause);
+    waiting.replace(folder.file("SUN.INI"), "after a hold");
+    heldBy = nullptr;
+    EXPECT_EQ(pausesTaken.size(), 2U);
+    EXPECT_EQ(folder.read("game/real.ini"), "after a hold") << "the link was replaced by a plain file";
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"SUN.INI", "game"}));
     DeleteFileA(folder.file("SUN.INI").c_str());  // before its target goes
 }

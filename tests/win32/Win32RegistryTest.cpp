@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "files/SettingsError.h"
 #include "win32/Win32Registry.h"
 
@@ -108,6 +111,33 @@ TEST_P(Win32RegistryTest, StringsComeBackAsStored)
     const std::string huge(65536, 'x');
     store(REG_SZ, huge.c_str(), static_cast<DWORD>(huge.size() + 1));
     EXPECT_EQ(read(), huge);
+}
+
+// No install path comes near 1 MB: a value of up to that is read whole,
+// one larger is an error, not a path.
+TEST_P(Win32RegistryTest, ValuesUpToOneMegabyteAreRead)
+{
+    constexpr std::size_t Most = std::size_t{1} << 20U;
+    for (const std::size_t bytes : {Most, Most + sizeof(wchar_t)}) {
+        std::wstring text(bytes / sizeof(wchar_t) - 1, L'x');  // and its NUL
+        HKEY key = nullptr;
+        const bool machine = GetParam() == Hive::Machine;
+        ASSERT_EQ(RegCreateKeyExA(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, TestKey, 0, nullptr, 0,
+                                  KEY_ALL_ACCESS | (machine ? KEY_WOW64_32KEY : 0), nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>(bytes)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        if (bytes == Most) {
+            const std::optional<std::string> value = read();
+            ASSERT_TRUE(value.has_value());
+            EXPECT_EQ(value->size(), text.size());
+            EXPECT_EQ(value->find_first_not_of('x'), std::string::npos);
+        } else {
+            EXPECT_EQ(errorOf(), "Konnte Daten f\xC3\xBCr 'InstallPath' nicht holen") << bytes << " bytes";
+        }
+    }
 }
 
 TEST_P(Win32RegistryTest, NamesOutsideTheCodePageComeBackWhole)
