@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,12 @@ TEST(FolderListing, NamesTheFilesNotTheFolders)
     std::filesystem::create_directory(folder.path() / "Resources");
     const Win32FileSystem files;
     const std::u8string path = folder.path().u8string();
-    std::vector<std::string> names = files.fileNamesIn(std::string(path.begin(), path.end()));
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"SUN.INI", "ddraw.dll"}));
-    EXPECT_TRUE(files.fileNamesIn(folder.file("Resources")).empty());
+    std::optional<std::vector<std::string>> names = files.fileNamesIn(std::string(path.begin(), path.end()));
+    ASSERT_TRUE(names.has_value());
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::string>{"SUN.INI", "ddraw.dll"}));
+    // An empty folder lists whole, with no names: not a failed listing.
+    EXPECT_EQ(files.fileNamesIn(folder.file("Resources")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "win32/Pause.h"
+#include "window/Pause.h"
 
 namespace {
 
