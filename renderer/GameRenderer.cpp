@@ -174,7 +174,7 @@ std::vector<std::string> RendererPlan::filesToChange() const
     return paths;
 }
 
-std::optional<renderer::Splice> GameRenderer::spliceAllowing(const RendererPlan::File& file, const FileContents& now,
+std::optional<renderer::Splice> GameRenderer::spliceForSave(const RendererPlan::File& file, const FileContents& now,
                                                              const TResolution& size)
 {
     if (now.failed()) {
@@ -212,7 +212,7 @@ bool GameRenderer::allow(const RendererPlan& plan) const
             // not made anew.
             const std::optional<GameFile::Saved> saved =
                 file.place.edit([&](const FileContents& now) -> std::optional<std::string> {
-                    change = spliceAllowing(file, now, plan.size);
+                    change = spliceForSave(file, now, plan.size);
                     if (!change) {
                         return std::nullopt;
                     }

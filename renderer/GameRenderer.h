@@ -123,7 +123,7 @@ private:
     // What makes the file, holding `now`, allow `size`; nullopt when it
     // needs no change. Throws UnreadableFile for anything but a file read or
     // not there.
-    [[nodiscard]] static std::optional<renderer::Splice> spliceAllowing(const RendererPlan::File& file,
+    [[nodiscard]] static std::optional<renderer::Splice> spliceForSave(const RendererPlan::File& file,
                                                                       const FileContents& now,
                                                                       const TResolution& size);
 

@@ -93,7 +93,8 @@ bool allowsUnderBoth(std::string_view text, const BothReadings& before, const TR
 // blanks or comment (a line of "default" gets the default list written out
 // with the size); else one line is added after the others, before any
 // Ctrl+Z, that lists what either reading allowed and the size. nullopt when
-// both readings list the size already.
+// both readings list the size already. The whole edited text, for tests and
+// the fuzzer; a save applies the same edit as spliceAllowing's change.
 std::optional<std::string> withSizeAllowed(std::string_view text, const BothReadings& before,
                                            const TResolution& size);
 
@@ -110,8 +111,9 @@ struct Splice {
     [[nodiscard]] bool turns(std::string_view before, std::string_view after) const;
 };
 
-// The edit of withSizeAllowed as that change; nullopt where it makes none.
-// Reading and editing cost time in proportion to the file (n log n where
+// The edit of withSizeAllowed as that change, which is what a save writes
+// (GameRenderer::plan works out `before` for each file); nullopt where it
+// makes none. Reading and editing cost time in proportion to the file (n log n where
 // the readings' lists are merged into an added line), and no copy of it.
 std::optional<Splice> spliceAllowing(std::string_view text, const BothReadings& before, const TResolution& size);
 
