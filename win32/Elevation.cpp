@@ -63,7 +63,8 @@ bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls)
     if (before->EnforceRedirectionTrust != 0) {
         return true;  // in force already, by the system's own settings
     }
-    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
+    // What the system has set stays set (auditing, say): only Enforce is added.
+    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy = *before;
     policy.EnforceRedirectionTrust = 1;
     if (calls.set == nullptr || !calls.set(ProcessRedirectionTrustPolicy, &policy, sizeof policy)) {
         return false;

@@ -39,6 +39,7 @@ struct System {
     bool knowsPolicy;               // answers for the redirection trust policy
     bool fillsIn;                   // writes its answer (Wine's answers nothing)
     bool enforcedAtStart;           // by the system's own settings
+    bool auditedAtStart;            // the system logs what the policy would stop
     bool hasSet;
     bool setSucceeds;
     bool setTakesEffect;            // the policy reads back as in force
@@ -49,6 +50,7 @@ struct System {
 // The stand-ins' state: the system played, and what was asked of it.
 const System* playing = nullptr;
 bool enforced = false;
+bool audited = false;
 int setCalls = 0;
 
 BOOL WINAPI standInGet(HANDLE process, PROCESS_MITIGATION_POLICY policy, PVOID buffer, SIZE_T size)
@@ -62,6 +64,7 @@ BOOL WINAPI standInGet(HANDLE process, PROCESS_MITIGATION_POLICY policy, PVOID b
         auto* answer = static_cast<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY*>(buffer);
         answer->Flags = 0;
         answer->EnforceRedirectionTrust = enforced ? 1 : 0;
+        answer->AuditRedirectionTrust = audited ? 1 : 0;
     }
     return TRUE;
 }
@@ -76,6 +79,7 @@ BOOL WINAPI standInSet(PROCESS_MITIGATION_POLICY policy, PVOID buffer, SIZE_T si
         return FALSE;
     }
     enforced = playing->setTakesEffect;
+    audited = asked->AuditRedirectionTrust != 0;  // as asked: a request without it turns it off
     return TRUE;
 }
 
@@ -86,6 +90,7 @@ TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
     const System& system = GetParam();
     playing = &system;
     enforced = system.enforcedAtStart;
+    audited = system.auditedAtStart;
     setCalls = 0;
     MitigationPolicyCalls calls;
     calls.get = system.hasGet ? standInGet : nullptr;
@@ -94,19 +99,21 @@ TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
     const bool offered = system.hasGet && system.knowsPolicy && system.fillsIn;
     EXPECT_EQ(setCalls, offered && !system.enforcedAtStart && system.hasSet ? 1 : 0)
         << "the policy is asked for where it is offered and not yet in force, and only there";
+    EXPECT_EQ(audited, system.auditedAtStart) << "the system's logging of the policy was changed";
 }
 
-//                 name                        get    knows  fills  start  set    works  takes  goes on
+//                 name                        get    knows  fills  start  audit  set    works  takes  goes on
 INSTANTIATE_TEST_SUITE_P(
     Systems, RedirectionGuard,
-    testing::Values(System{"Windows7NoCalls", false, false, false, false, false, false, false, true},
-                    System{"Windows10Before22H2", true, false, false, false, true, true, true, true},
-                    System{"WineAnswersNothing", true, true, false, false, true, false, false, true},
-                    System{"SetFails", true, true, true, false, true, false, false, false},
-                    System{"NoSetCall", true, true, true, false, false, false, false, false},
-                    System{"SetSaysYesButNotInForce", true, true, true, false, true, true, false, false},
-                    System{"SetTakesEffect", true, true, true, false, true, true, true, true},
-                    System{"InForceAlready", true, true, true, true, true, false, false, true}),
+    testing::Values(System{"Windows7NoCalls", false, false, false, false, false, false, false, false, true},
+                    System{"Windows10Before22H2", true, false, false, false, false, true, true, true, true},
+                    System{"WineAnswersNothing", true, true, false, false, false, true, false, false, true},
+                    System{"SetFails", true, true, true, false, false, true, false, false, false},
+                    System{"NoSetCall", true, true, true, false, false, false, false, false, false},
+                    System{"SetSaysYesButNotInForce", true, true, true, false, false, true, true, false, false},
+                    System{"SetTakesEffect", true, true, true, false, false, true, true, true, true},
+                    System{"SetTakesEffectAuditKept", true, true, true, false, true, true, true, true, true},
+                    System{"InForceAlready", true, true, true, true, false, true, false, false, true}),
     [](const testing::TestParamInfo<System>& system) { return std::string(system.param.name); });
 
 }  // namespace
