@@ -192,6 +192,7 @@ void TForm1::OKButtonClick()
     bool failed = false;
     std::string stoppedBy;                 // the file or folder that stopped the save
     const char* stoppedHow = nullptr;      // and how, for the box
+    const char* stoppedWhy = nullptr;      // what stopped it, where no file or folder did
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -202,9 +203,7 @@ void TForm1::OKButtonClick()
         try {
             // Elevated, where Windows offers to keep the save from following
             // a standard user's junction and then does not, nothing is saved.
-            if (runsElevated() && !followNoJunctionsOfStandardUsers()) {
-                throw SettingsError("the system did not guard this elevated save against junctions");
-            }
+            guardElevatedSave(runsElevated());
             // Every file that decides what is written is read before any is
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.
@@ -213,6 +212,10 @@ void TForm1::OKButtonClick()
                 rendererSaved = renderer->allow(Resolutions[row]);
             }
             file->writeIntegers("Video", entries);
+        } catch (const JunctionsUnguarded&) {
+            failed = true;
+            stoppedWhy = "\r\n\r\nWindows could not guard this elevated run against junctions, so nothing was "
+                         "saved. Run it without elevation.";
         } catch (const UnreadableFile& error) {
             failed = true;
             stoppedBy = error.path();
@@ -239,6 +242,9 @@ void TForm1::OKButtonClick()
                            "that no files are write protected.";
         if (!stoppedBy.empty()) {
             text += stoppedHow + files_.fullPath(stoppedBy);
+        }
+        if (stoppedWhy != nullptr) {
+            text += stoppedWhy;
         }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"

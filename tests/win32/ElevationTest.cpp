@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "files/SettingsError.h"
 #include "win32/Elevation.h"
 
 namespace {
@@ -83,11 +84,9 @@ BOOL WINAPI standInSet(PROCESS_MITIGATION_POLICY policy, PVOID buffer, SIZE_T si
     return TRUE;
 }
 
-class RedirectionGuard : public testing::TestWithParam<System> {};
-
-TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
+// The two calls as `system` has them, in the state it starts in.
+MitigationPolicyCalls playedBy(const System& system)
 {
-    const System& system = GetParam();
     playing = &system;
     enforced = system.enforcedAtStart;
     audited = system.auditedAtStart;
@@ -95,11 +94,36 @@ TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
     MitigationPolicyCalls calls;
     calls.get = system.hasGet ? standInGet : nullptr;
     calls.set = system.hasSet ? standInSet : nullptr;
+    return calls;
+}
+
+class RedirectionGuard : public testing::TestWithParam<System> {};
+
+TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
+{
+    const System& system = GetParam();
+    const MitigationPolicyCalls calls = playedBy(system);
     EXPECT_EQ(followNoJunctionsOfStandardUsers(calls), system.goesOn);
     const bool offered = system.hasGet && system.knowsPolicy && system.fillsIn;
     EXPECT_EQ(setCalls, offered && !system.enforcedAtStart && system.hasSet ? 1 : 0)
         << "the policy is asked for where it is offered and not yet in force, and only there";
     EXPECT_EQ(audited, system.auditedAtStart) << "the system's logging of the policy was changed";
+}
+
+// The save's own error, which its box tells apart from the others; a
+// process that is not elevated asks nothing, whatever the system.
+TEST_P(RedirectionGuard, ElevatedSaveThatMayNotGoOnStopsWithItsOwnError)
+{
+    const System& system = GetParam();
+    const MitigationPolicyCalls elevated = playedBy(system);
+    if (system.goesOn) {
+        EXPECT_NO_THROW(guardElevatedSave(true, elevated));
+    } else {
+        EXPECT_THROW(guardElevatedSave(true, elevated), JunctionsUnguarded);
+    }
+    const MitigationPolicyCalls limited = playedBy(system);
+    EXPECT_NO_THROW(guardElevatedSave(false, limited));
+    EXPECT_EQ(setCalls, 0) << "a process that is not elevated asked for the policy";
 }
 
 //                 name                        get    knows  fills  start  audit  set    works  takes  goes on
