@@ -34,6 +34,20 @@ private:
     DWORD previous_ = 0;
 };
 
+// The box's line for the file that stopped a save at its reading: one that
+// could not be read, or a folder that stands where the file must be saved
+// (the game folder's DDrawCompat.ini, say), which the save refuses as no
+// file to read. `othersStay`: files saved before it stay saved.
+const char* unreadableLine(bool folder, bool othersStay)
+{
+    if (folder) {
+        return othersStay ? "\r\n\r\nA folder stands where this file must be saved, so it was not saved:\r\n"
+                          : "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n";
+    }
+    return othersStay ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
+                      : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+}
+
 }  // namespace
 
 bool TForm1::createForm()
@@ -193,6 +207,8 @@ void TForm1::OKButtonClick()
     std::string stoppedBy;                 // the file or folder that stopped the save
     const char* stoppedHow = nullptr;      // and how, for the box
     const char* stoppedWhy = nullptr;      // what stopped it, where no file or folder did
+    bool unreadable = false;               // stoppedBy is a file that could not be read
+    bool othersStay = false;               // and files saved before it stay saved
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -219,9 +235,8 @@ void TForm1::OKButtonClick()
         } catch (const UnreadableFile& error) {
             failed = true;
             stoppedBy = error.path();
-            // Where the renderer's files were saved, at SUN.INI's own save.
-            stoppedHow = rendererSaved ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
-                                       : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+            unreadable = true;
+            othersStay = rendererSaved;  // the renderer's files, at SUN.INI's own save
         } catch (const UnlistableFolder& error) {
             failed = true;
             stoppedBy = error.path();
@@ -231,11 +246,17 @@ void TForm1::OKButtonClick()
             notRestored = error.notRestored();
             temporaries = error.temporaries();
             stoppedBy = error.unreadable();
-            stoppedHow = notRestored.empty() ? "\r\n\r\nThis file could not be read, so nothing was saved:\r\n"
-                                             : "\r\n\r\nThis file could not be read, so it was not saved:\r\n";
+            unreadable = true;
+            othersStay = !notRestored.empty();
         } catch (...) {
             failed = true;
         }
+    }
+    if (unreadable && !stoppedBy.empty()) {
+        // Asked once the save is over: what stands there now is what the
+        // player will find.
+        const bool folder = files_.read(stoppedBy).status == FileContents::Status::NotAFile;
+        stoppedHow = unreadableLine(folder, othersStay);
     }
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "

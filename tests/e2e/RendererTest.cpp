@@ -155,6 +155,33 @@ TEST_F(RendererTest, ReadOnlyRendererFileKeepsEveryFileAsItWas)
     EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", Shipped}, {"SUN.INI", Settings}}));
 }
 
+// A folder where the save must make the folder's own DDrawCompat.ini,
+// beside the renderer's library: the save stops before it writes anything,
+// the box says what stands there, and the folder stays.
+TEST_F(RendererTest, FolderWhereTheFoldersOwnFileMustBeSavedIsNamed)
+{
+    lay({{"ddraw.dll", Library}});
+    ASSERT_TRUE(std::filesystem::create_directory(game.path() / "DDrawCompat.ini"));
+    const Program program(game.path());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "Unable to save configuration!");
+    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                         "that no files are write protected.\r\n\r\n"
+                         "A folder stands where this file must be saved, so nothing was saved:\r\n" +
+                             game.file("DDrawCompat.ini"));
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_TRUE(std::filesystem::is_directory(game.path() / "DDrawCompat.ini"));
+    EXPECT_TRUE(std::filesystem::is_empty(game.path() / "DDrawCompat.ini"));
+    EXPECT_EQ(game.read("SUN.INI"), Settings);
+    EXPECT_EQ(game.names(), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI", "ddraw.dll"}));
+}
+
 // A folder where the machine's or the user's DDrawCompat.ini would be: the
 // renderer finds no file there and reads on, so the save counts it as not
 // there and lets the game's renderer use the size, the tip saying so first.
