@@ -34,6 +34,20 @@ private:
     DWORD previous_ = 0;
 };
 
+// The box's line for the file that stopped a save at its reading: one that
+// could not be read, or a folder that stands where the file must be saved
+// (the game folder's DDrawCompat.ini, say), which the save refuses as no
+// file to read. `othersStay`: files saved before it stay saved.
+const char* unreadableLine(bool folder, bool othersStay)
+{
+    if (folder) {
+        return othersStay ? "\r\n\r\nA folder stands where this file must be saved, so it was not saved:\r\n"
+                          : "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n";
+    }
+    return othersStay ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
+                      : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+}
+
 }  // namespace
 
 bool TForm1::createForm()
@@ -192,6 +206,9 @@ void TForm1::OKButtonClick()
     bool failed = false;
     std::string stoppedBy;                 // the file or folder that stopped the save
     const char* stoppedHow = nullptr;      // and how, for the box
+    const char* stoppedWhy = nullptr;      // what stopped it, where no file or folder did
+    bool unreadable = false;               // stoppedBy is a file that could not be read
+    bool othersStay = false;               // and files saved before it stay saved
     std::vector<std::string> notRestored;  // changed, and not put back
     std::vector<std::string> temporaries;  // could not be removed
     {
@@ -202,9 +219,7 @@ void TForm1::OKButtonClick()
         try {
             // Elevated, where Windows offers to keep the save from following
             // a standard user's junction and then does not, nothing is saved.
-            if (runsElevated() && !followNoJunctionsOfStandardUsers()) {
-                throw SettingsError("the system did not guard this elevated save against junctions");
-            }
+            guardElevatedSave(runsElevated());
             // Every file that decides what is written is read before any is
             // written. The game's renderer first: should it refuse, SUN.INI
             // keeps the size the game can start in.
@@ -213,12 +228,15 @@ void TForm1::OKButtonClick()
                 rendererSaved = renderer->allow(renderer->plan(Resolutions[row]));
             }
             file->writeIntegers("Video", entries);
+        } catch (const JunctionsUnguarded&) {
+            failed = true;
+            stoppedWhy = "\r\n\r\nWindows could not guard this elevated run against junctions, so nothing was "
+                         "saved. Run it without elevation.";
         } catch (const UnreadableFile& error) {
             failed = true;
             stoppedBy = error.path();
-            // Where the renderer's files were saved, at SUN.INI's own save.
-            stoppedHow = rendererSaved ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
-                                       : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+            unreadable = true;
+            othersStay = rendererSaved;  // the renderer's files, at SUN.INI's own save
         } catch (const UnlistableFolder& error) {
             failed = true;
             stoppedBy = error.path();
@@ -228,17 +246,26 @@ void TForm1::OKButtonClick()
             notRestored = error.notRestored();
             temporaries = error.temporaries();
             stoppedBy = error.unreadable();
-            stoppedHow = notRestored.empty() ? "\r\n\r\nThis file could not be read, so nothing was saved:\r\n"
-                                             : "\r\n\r\nThis file could not be read, so it was not saved:\r\n";
+            unreadable = true;
+            othersStay = !notRestored.empty();
         } catch (...) {
             failed = true;
         }
+    }
+    if (unreadable && !stoppedBy.empty()) {
+        // Asked once the save is over: what stands there now is what the
+        // player will find.
+        const bool folder = files_.read(stoppedBy).status == FileContents::Status::NotAFile;
+        stoppedHow = unreadableLine(folder, othersStay);
     }
     if (failed) {
         std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
                            "that no files are write protected.";
         if (!stoppedBy.empty()) {
             text += stoppedHow + files_.fullPath(stoppedBy);
+        }
+        if (stoppedWhy != nullptr) {
+            text += stoppedWhy;
         }
         if (!notRestored.empty()) {
             text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"

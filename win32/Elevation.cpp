@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "files/SettingsError.h"
 #include "win32/Handle.h"
 
 namespace {
@@ -63,7 +64,8 @@ bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls)
     if (before->EnforceRedirectionTrust != 0) {
         return true;  // in force already, by the system's own settings
     }
-    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
+    // What the system has set stays set (auditing, say): only Enforce is added.
+    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy = *before;
     policy.EnforceRedirectionTrust = 1;
     if (calls.set == nullptr || !calls.set(ProcessRedirectionTrustPolicy, &policy, sizeof policy)) {
         return false;
@@ -71,4 +73,11 @@ bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls)
     // Taken at its word only once it reads back so.
     const std::optional<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY> after = redirectionTrust(calls);
     return after && after->EnforceRedirectionTrust != 0;
+}
+
+void guardElevatedSave(bool elevated, const MitigationPolicyCalls& calls)
+{
+    if (elevated && !followNoJunctionsOfStandardUsers(calls)) {
+        throw JunctionsUnguarded("the system did not guard this elevated save against junctions");
+    }
 }

@@ -56,13 +56,13 @@ bool stampOf(HANDLE file, FileStamp& stamp)
 // The status of the last system call that failed on this thread, beneath
 // its Windows error: what tells a file waiting to be deleted from a file we
 // may not touch. Looked up, not imported: ntdll keeps it as an internal.
-LONG lastNtStatus()
-{
-    using LastStatus = LONG(WINAPI*)();
-    static const auto call = reinterpret_cast<LastStatus>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
-    return call != nullptr ? call() : 0;
-}
+// Looked up once, as the program starts: asked for right after a failed
+// call, it must make no other call before it reads the status.
+using LastStatus = LONG(WINAPI*)();
+const LastStatus lastNtStatusCall = reinterpret_cast<LastStatus>(
+    reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+
+LONG lastNtStatus() { return lastNtStatusCall != nullptr ? lastNtStatusCall() : 0; }
 
 // Removes a save's temporary file after a failure. One that stays is made
 // plain to see and named, so that the player can delete it.

@@ -149,12 +149,13 @@ TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWhateverAsksToClose)
 }
 
 // A scanner holding the whole folder, the renderer's files and SUN.INI
-// alike: the save waits once for all of them, not once for each. The
-// folder's DDrawCompat.ini is saved first, then the process's file, then
-// SUN.INI; the save gives up on the process's file, still held when the
-// one wait is spent. Where the test must act at a moment of the save's, a
-// trap (see RaiseTrap.h) stops the program at the throw with which it
-// gives up, after DDrawCompat.ini is saved and before it is put back.
+// alike. The folder's DDrawCompat.ini is saved first, then the process's
+// file, then SUN.INI. That the save waits once for all of them, not once
+// for each, is shown on the file calls themselves, with pauses that the
+// test counts (tests/win32/HeldGameFolderTest.cpp); here the program shows
+// what the player meets. Where the test must act at a moment of the
+// save's, a trap (see RaiseTrap.h) stops the program at each throw, the
+// one with which it gives up among them.
 class HeldFolderTest : public HeldFileTest {
 protected:
     const std::string Shipped = "SupportedResolutions = 640x480, 800x600\r\n";
@@ -188,35 +189,31 @@ protected:
     }
 };
 
-// The hold on DDrawCompat.ini ends 4 s into the wait, which is 6.55 s of
-// pauses that only grow longer on a loaded machine. Should the test still
-// let go too late, the save gives up on DDrawCompat.ini itself, never
-// saved, and the test fails: the trap sees what the file holds when the
-// save gives up.
-TEST_F(HeldFolderTest, OneWaitForTheWholeSaveAndEveryFileAsItWas)
+// Every hold outlasts the save's wait, however long a loaded machine makes
+// it: the save gives up on the first file it saves, the folder's
+// DDrawCompat.ini, before it has written any, and the box shows. At each
+// throw of the program's, the program standing still, the test sees every
+// file as it was.
+TEST_F(HeldFolderTest, HoldOnEveryFileThatOutlastsTheWaitLeavesEveryFileAsItWas)
 {
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    bool savedWhenGivingUp = false;
+    int raises = 0;
+    bool writtenWhenRaised = false;
     RaiseTrap trap(program.processId(), [&] {
-        savedWhenGivingUp = savedWhenGivingUp || game.read("DDrawCompat.ini") == WithChosen;
+        ++raises;
+        writtenWhenRaised = writtenWhenRaised || game.read("DDrawCompat.ini") != Shipped ||
+                            game.read("DDrawCompat-game.ini") != ProcessList || game.read("SUN.INI") != Settings;
     });
     ASSERT_TRUE(trap.attached());
     saveWhileHeld(window, holds[0]);
-    const ULONGLONG start = GetTickCount64();
-    Sleep(4000);
-    holds[0].close();
-    ASSERT_NE(program.waitForMessageBox(30000), nullptr);
-    const ULONGLONG waited = GetTickCount64() - start;
-    RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
-    // The one wait and a margin for a loaded machine; waiting afresh for
-    // the process's file would take over 11 s.
-    EXPECT_LT(waited, 10000U) << "each file waited on its own";
     expectSaveRefused(program);
     trap.detach();
-    EXPECT_TRUE(savedWhenGivingUp) << "DDrawCompat.ini was not saved with the size before the save gave up";
-    EXPECT_EQ(game.read("DDrawCompat.ini"), Shipped) << "not put back";
+    EXPECT_EQ(trap.actionFailure(), "");
+    EXPECT_GT(raises, 0) << "the save gave up without a throw: the trap saw nothing";
+    EXPECT_FALSE(writtenWhenRaised) << "a file was written before the save gave up";
+    EXPECT_EQ(game.read("DDrawCompat.ini"), Shipped);
     expectNothingLeftBehind();
 }
 
@@ -251,6 +248,7 @@ TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamed)
     pressOk(box);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
     trap.detach();
+    EXPECT_EQ(trap.actionFailure(), "");
     EXPECT_TRUE(scanner.valid()) << "the save gave up before DDrawCompat.ini was saved";
     scanner.close();
     EXPECT_EQ(game.read("DDrawCompat.ini"), WithChosen);

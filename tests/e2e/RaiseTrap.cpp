@@ -1,11 +1,17 @@
 #include "RaiseTrap.h"
 
+#include <exception>
 #include <utility>
 
 RaiseTrap::RaiseTrap(DWORD processId, std::function<void()> atRaise)
     : processId_(processId), atRaise_(std::move(atRaise))
 {
+    // Without the event there is no telling when the thread has attached:
+    // the trap is then not attached, and starts no thread.
     ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (ready_ == nullptr) {
+        return;
+    }
     // The debugger's thread must be the one that attaches: the system
     // reports the program's events to it alone.
     thread_ = CreateThread(nullptr, 0, follow, this, 0, nullptr);
@@ -17,7 +23,14 @@ RaiseTrap::RaiseTrap(DWORD processId, std::function<void()> atRaise)
 RaiseTrap::~RaiseTrap()
 {
     detach();
-    CloseHandle(ready_);
+    if (ready_ != nullptr) {
+        CloseHandle(ready_);
+    }
+}
+
+std::string RaiseTrap::actionFailure() const
+{
+    return actionFailed_.load() ? actionFailure_ : std::string();
 }
 
 void RaiseTrap::detach()
@@ -37,14 +50,30 @@ DWORD WINAPI RaiseTrap::follow(LPVOID trap)
     return 0;
 }
 
+void RaiseTrap::runAction()
+{
+    // No exception may leave this thread's start routine, a Win32 frame:
+    // what the action threw is kept for the test instead.
+    try {
+        atRaise_();
+        return;
+    } catch (const std::exception& error) {
+        actionFailure_ = std::string("the trap's action threw: ") + error.what();
+    } catch (...) {
+        actionFailure_ = "the trap's action threw something that is no std::exception";
+    }
+    actionFailed_.store(true);
+}
+
 void RaiseTrap::followEvents()
 {
-    attached_ = DebugActiveProcess(processId_) != FALSE;
-    if (attached_) {
+    const bool attached = DebugActiveProcess(processId_) != FALSE;
+    attached_.store(attached);
+    if (attached) {
         DebugSetProcessKillOnExit(FALSE);  // this thread's end never ends the program
     }
     SetEvent(ready_);
-    if (!attached_) {
+    if (!attached) {
         return;
     }
     for (;;) {
@@ -69,8 +98,8 @@ void RaiseTrap::followEvents()
             // The break that attaching makes goes on as if never raised;
             // any other exception goes to the program's own handlers.
             if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
-                if (event.u.Exception.dwFirstChance != 0) {
-                    atRaise_();
+                if (event.u.Exception.dwFirstChance != 0 && !actionFailed_.load()) {
+                    runAction();
                 }
                 answer = DBG_EXCEPTION_NOT_HANDLED;
             }

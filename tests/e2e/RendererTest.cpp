@@ -5,7 +5,10 @@
 
 #include <shlobj.h>
 
+#include <filesystem>
 #include <map>
+#include <system_error>
+#include <utility>
 
 #include "Driver.h"
 #include "tests/files/TempFolder.h"
@@ -29,6 +32,29 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// The stand-in for the renderer's ddraw.dll, built with the tests.
+std::filesystem::path standInLibrary()
+{
+    return std::filesystem::path(testProgramFolder()) / "renderer-library" / "ddraw.dll";
+}
+
+// A folder removed when the scope ends, however the test ends: one left in
+// the machine's or the user's data would fail every test after it.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+    ~RemovedAtEnd()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
 class RendererTest : public testing::Test {
 protected:
     TempFolder game;
@@ -39,8 +65,7 @@ protected:
         game.write("SUN.INI", Settings);
         for (const auto& [name, bytes] : files) {
             if (bytes == Library) {
-                ASSERT_TRUE(CopyFileA((testProgramFolder() + "\\renderer-library\\ddraw.dll").c_str(),
-                                      game.file(name).c_str(), FALSE));
+                ASSERT_TRUE(CopyFileW(standInLibrary().c_str(), (game.path() / name).c_str(), FALSE));
             } else {
                 game.write(name, bytes);
             }
@@ -119,14 +144,42 @@ TEST_F(RendererTest, TipNamesTheRendersFileForTheCheckedSize)
 TEST_F(RendererTest, ReadOnlyRendererFileKeepsEveryFileAsItWas)
 {
     lay({{"DDrawCompat.ini", Shipped}});
-    ASSERT_TRUE(SetFileAttributesA(game.file("DDrawCompat.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::filesystem::path rendererFile = game.path() / "DDrawCompat.ini";
+    ASSERT_TRUE(SetFileAttributesW(rendererFile.c_str(), FILE_ATTRIBUTE_READONLY));
     const Program program(game.path());
     ASSERT_NE(program.waitForWindow(), nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
     expectSaveRefused(program);
-    SetFileAttributesA(game.file("DDrawCompat.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(rendererFile.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", Shipped}, {"SUN.INI", Settings}}));
+}
+
+// A folder where the save must make the folder's own DDrawCompat.ini,
+// beside the renderer's library: the save stops before it writes anything,
+// the box says what stands there, and the folder stays.
+TEST_F(RendererTest, FolderWhereTheFoldersOwnFileMustBeSavedIsNamed)
+{
+    lay({{"ddraw.dll", Library}});
+    ASSERT_TRUE(std::filesystem::create_directory(game.path() / "DDrawCompat.ini"));
+    const Program program(game.path());
+    ASSERT_NE(program.waitForWindow(), nullptr);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    const HWND box = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxSeen seen = readMessageBox(box);
+    EXPECT_EQ(seen.caption, "Unable to save configuration!");
+    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
+                         "that no files are write protected.\r\n\r\n"
+                         "A folder stands where this file must be saved, so nothing was saved:\r\n" +
+                             game.file("DDrawCompat.ini"));
+    pressOk(box);
+    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_TRUE(std::filesystem::is_directory(game.path() / "DDrawCompat.ini"));
+    EXPECT_TRUE(std::filesystem::is_empty(game.path() / "DDrawCompat.ini"));
+    EXPECT_EQ(game.read("SUN.INI"), Settings);
+    EXPECT_EQ(game.names(), (std::vector<std::string>{"DDrawCompat.ini", "SUN.INI", "ddraw.dll"}));
 }
 
 // A folder where the machine's or the user's DDrawCompat.ini would be: the
@@ -138,10 +191,10 @@ TEST_F(RendererTest, FolderWhereTheMachinesOrTheUsersFileWouldBeCountsAsNone)
         SCOPED_TRACE(place);
         const std::filesystem::path renderersFolder = systemFolder(place) / "DDrawCompat";
         ASSERT_FALSE(std::filesystem::exists(renderersFolder)) << "left by another test";
+        const RemovedAtEnd removed(renderersFolder);
         ASSERT_TRUE(std::filesystem::create_directories(renderersFolder / "DDrawCompat.ini"));
         game.write("SUN.INI", Settings);
-        ASSERT_TRUE(CopyFileA((testProgramFolder() + "\\renderer-library\\ddraw.dll").c_str(),
-                              game.file("ddraw.dll").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(standInLibrary().c_str(), (game.path() / "ddraw.dll").c_str(), FALSE));
         const Program program(game.path());
         const HWND window = program.waitForWindow();
         ASSERT_NE(window, nullptr);
@@ -151,13 +204,12 @@ TEST_F(RendererTest, FolderWhereTheMachinesOrTheUsersFileWouldBeCountsAsNone)
                       L"\r\nand lets the game's renderer use that size:\r\n" +
                       (game.path() / "DDrawCompat.ini").wstring());
         pressKey(VK_RETURN);
-        EXPECT_EQ(program.waitForExit(5000), std::optional<DWORD>(0)) << "the save was refused";
+        EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0)) << "the save was refused";
         EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", "SupportedResolutions = native, 640x480, 800x600, 1024x768, "
                                                       "960x720\r\n"},
                                   {"SUN.INI", Saved},
                                   {"ddraw.dll", Library}}));
         EXPECT_TRUE(std::filesystem::is_directory(renderersFolder / "DDrawCompat.ini"));
-        std::filesystem::remove_all(renderersFolder);
         std::filesystem::remove(game.path() / "DDrawCompat.ini");
     }
 }

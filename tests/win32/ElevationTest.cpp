@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "files/SettingsError.h"
 #include "win32/Elevation.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct System {
     bool knowsPolicy;               // answers for the redirection trust policy
     bool fillsIn;                   // writes its answer (Wine's answers nothing)
     bool enforcedAtStart;           // by the system's own settings
+    bool auditedAtStart;            // the system logs what the policy would stop
     bool hasSet;
     bool setSucceeds;
     bool setTakesEffect;            // the policy reads back as in force
@@ -49,6 +51,7 @@ struct System {
 // The stand-ins' state: the system played, and what was asked of it.
 const System* playing = nullptr;
 bool enforced = false;
+bool audited = false;
 int setCalls = 0;
 
 BOOL WINAPI standInGet(HANDLE process, PROCESS_MITIGATION_POLICY policy, PVOID buffer, SIZE_T size)
@@ -62,6 +65,7 @@ BOOL WINAPI standInGet(HANDLE process, PROCESS_MITIGATION_POLICY policy, PVOID b
         auto* answer = static_cast<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY*>(buffer);
         answer->Flags = 0;
         answer->EnforceRedirectionTrust = enforced ? 1 : 0;
+        answer->AuditRedirectionTrust = audited ? 1 : 0;
     }
     return TRUE;
 }
@@ -76,7 +80,21 @@ BOOL WINAPI standInSet(PROCESS_MITIGATION_POLICY policy, PVOID buffer, SIZE_T si
         return FALSE;
     }
     enforced = playing->setTakesEffect;
+    audited = asked->AuditRedirectionTrust != 0;  // as asked: a request without it turns it off
     return TRUE;
+}
+
+// The two calls as `system` has them, in the state it starts in.
+MitigationPolicyCalls playedBy(const System& system)
+{
+    playing = &system;
+    enforced = system.enforcedAtStart;
+    audited = system.auditedAtStart;
+    setCalls = 0;
+    MitigationPolicyCalls calls;
+    calls.get = system.hasGet ? standInGet : nullptr;
+    calls.set = system.hasSet ? standInSet : nullptr;
+    return calls;
 }
 
 class RedirectionGuard : public testing::TestWithParam<System> {};
@@ -84,29 +102,42 @@ class RedirectionGuard : public testing::TestWithParam<System> {};
 TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
 {
     const System& system = GetParam();
-    playing = &system;
-    enforced = system.enforcedAtStart;
-    setCalls = 0;
-    MitigationPolicyCalls calls;
-    calls.get = system.hasGet ? standInGet : nullptr;
-    calls.set = system.hasSet ? standInSet : nullptr;
+    const MitigationPolicyCalls calls = playedBy(system);
     EXPECT_EQ(followNoJunctionsOfStandardUsers(calls), system.goesOn);
     const bool offered = system.hasGet && system.knowsPolicy && system.fillsIn;
     EXPECT_EQ(setCalls, offered && !system.enforcedAtStart && system.hasSet ? 1 : 0)
         << "the policy is asked for where it is offered and not yet in force, and only there";
+    EXPECT_EQ(audited, system.auditedAtStart) << "the system's logging of the policy was changed";
 }
 
-//                 name                        get    knows  fills  start  set    works  takes  goes on
+// The save's own error, which its box tells apart from the others; a
+// process that is not elevated asks nothing, whatever the system.
+TEST_P(RedirectionGuard, ElevatedSaveThatMayNotGoOnStopsWithItsOwnError)
+{
+    const System& system = GetParam();
+    const MitigationPolicyCalls elevated = playedBy(system);
+    if (system.goesOn) {
+        EXPECT_NO_THROW(guardElevatedSave(true, elevated));
+    } else {
+        EXPECT_THROW(guardElevatedSave(true, elevated), JunctionsUnguarded);
+    }
+    const MitigationPolicyCalls limited = playedBy(system);
+    EXPECT_NO_THROW(guardElevatedSave(false, limited));
+    EXPECT_EQ(setCalls, 0) << "a process that is not elevated asked for the policy";
+}
+
+//                 name                        get    knows  fills  start  audit  set    works  takes  goes on
 INSTANTIATE_TEST_SUITE_P(
     Systems, RedirectionGuard,
-    testing::Values(System{"Windows7NoCalls", false, false, false, false, false, false, false, true},
-                    System{"Windows10Before22H2", true, false, false, false, true, true, true, true},
-                    System{"WineAnswersNothing", true, true, false, false, true, false, false, true},
-                    System{"SetFails", true, true, true, false, true, false, false, false},
-                    System{"NoSetCall", true, true, true, false, false, false, false, false},
-                    System{"SetSaysYesButNotInForce", true, true, true, false, true, true, false, false},
-                    System{"SetTakesEffect", true, true, true, false, true, true, true, true},
-                    System{"InForceAlready", true, true, true, true, true, false, false, true}),
+    testing::Values(System{"Windows7NoCalls", false, false, false, false, false, false, false, false, true},
+                    System{"Windows10Before22H2", true, false, false, false, false, true, true, true, true},
+                    System{"WineAnswersNothing", true, true, false, false, false, true, false, false, true},
+                    System{"SetFails", true, true, true, false, false, true, false, false, false},
+                    System{"NoSetCall", true, true, true, false, false, false, false, false, false},
+                    System{"SetSaysYesButNotInForce", true, true, true, false, false, true, true, false, false},
+                    System{"SetTakesEffect", true, true, true, false, false, true, true, true, true},
+                    System{"SetTakesEffectAuditKept", true, true, true, false, true, true, true, true, true},
+                    System{"InForceAlready", true, true, true, true, false, true, false, false, true}),
     [](const testing::TestParamInfo<System>& system) { return std::string(system.param.name); });
 
 }  // namespace
