@@ -24,6 +24,8 @@ DELETE_PENDING = ("a file waiting to be deleted: Wine opens one as any other, wi
 BYTE_RANGE_LOCKS = ("a lock on a part of a file: Wine keeps locks from each other only, not reads",
                     "HeldFile.FileLockedMeanwhileIsWaitedOut, HeldFile.LockThatKeepsTheFileFromBeingReadIsWaitedOut "
                     "(skipped under Wine)")
+HANDLE_COUNT = ("the handles a process holds: Wine counts none",
+                "Win32RegistryKeys.ReadsLeaveNoKeyOpen (skipped under Wine)")
 NETWORK_SHARE = ("a path on a network share: Wine has none",
                  "HeldFile.FileOnANetworkShareIsNamedAsGiven (skipped under Wine)")
 REDIRECTION_GUARD = ("RedirectionGuard: Wine takes the policy and keeps nothing",
@@ -60,6 +62,11 @@ MODELLED = [
     # The last look at a file that cannot be read: only a lock on a part of
     # it is a hold there, to be waited out; any other failure fails alike.
     Region("stillAsRead", "return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;", *BYTE_RANGE_LOCKS),
+    # Why a file that is open could not be read: under Wine only a failure
+    # of the disk, never a hold, so the reason changes nothing there.
+    Region("readFile", "*error = GetLastError();", *BYTE_RANGE_LOCKS),
+    Region("readPartOf", "*error = GetLastError();", *BYTE_RANGE_LOCKS),
+    Region("KeyHandle::~KeyHandle", "", *HANDLE_COUNT),
     # A handle's final path on a share, \\?\UNC\server\share, back to \\server\share.
     Region("resolvedTarget", "UNC", *NETWORK_SHARE),
     Region("resolvedTarget", "target.replace(0, 8,", *NETWORK_SHARE),
@@ -114,8 +121,8 @@ def equivalents(path=EQUIVALENT_FILE):
             entry = {"file": head.group(1), "function": head.group(2), "repeat": int(head.group(3) or 0)}
         elif entry is None:
             raise ValueError(f"{path.name}:{number}: a line outside any entry")
-        elif line.startswith("- ") or line.startswith("+ "):
-            entry[line[0]] = line[2:].strip()
+        elif line[:1] in ("-", "+") and line[1:2] in ("", " "):
+            entry[line[0]] = line[2:].strip()  # "+" alone: the lines are gone
         elif line.startswith("why: "):
             entry["why"] = line[5:].strip()
         elif "why" in entry:

@@ -105,7 +105,10 @@ def sync_tree(source, copy):
             wanted.add(relative / name)
             original, copied = Path(folder) / name, copy / relative / name
             if not copied.exists() or copied.read_bytes() != original.read_bytes():
-                shutil.copy2(original, copied)
+                # Written now, not with the original's time: a build of the
+                # copy may have made objects from the old text since then.
+                shutil.copyfile(original, copied)
+                shutil.copymode(original, copied)
     for folder, subfolders, names in os.walk(copy, topdown=False):
         relative = Path(folder).relative_to(copy)
         if relative.parts and relative.parts[0] in NOT_COPIED:
@@ -258,7 +261,7 @@ def main(root, code_files, options):
         mutants = [m for m in mutants if any(w in describe(m, root) for w in options.words)]
     sources = {path: path.read_text(encoding="utf-8") for path in {m.path for m in mutants}}
     regions = {m: judged.modelled_region(m, sources[m.path]) for m in mutants}
-    equivalent = judged.equivalents()
+    equivalent = judged.equivalents(options.equivalents or judged.EQUIVALENT_FILE)
     drawn = "every site" if options.all or options.sample >= total else \
         f"a sample of {options.sample} drawn with seed {options.seed}"
     held = f", those of them that hold {' or '.join(options.words)}" if options.words else ""
@@ -381,9 +384,9 @@ def report(root, results, regions, equivalent, seconds):
     if modelled:
         print(f"{len(modelled)} in code whose effect Wine only models, counted apart "
               f"({sum(v == 'killed' for _, v in modelled)} killed under Wine all the same):")
-        for region in dict.fromkeys(regions[m] for m, _ in modelled):
-            group = [(m, v) for m, v in modelled if regions[m] == region]
-            print(f"  {region.what}; judged on Windows by {region.judged_by}:")
+        for what, judged_by in dict.fromkeys((regions[m].what, regions[m].judged_by) for m, _ in modelled):
+            group = [(m, v) for m, v in modelled if regions[m].what == what]
+            print(f"  {what}; judged on Windows by {judged_by}:")
             for mutant, verdict in group:
                 print(f"    {verdict}: {describe(mutant, root)}")
     stopped = [m for m, v in ordered if v == "stopped"]

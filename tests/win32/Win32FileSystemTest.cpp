@@ -362,10 +362,15 @@ TEST_F(HeldFile, TemporaryFileThatStaysIsNamed)
             ASSERT_TRUE(held.holder.valid());
             EXPECT_EQ(folder.names().size(), 2U);
             EXPECT_NE(error.temporary().find("~SUN.INI."), std::string::npos) << error.temporary();
-            // In the folder as its path was given, not in the \\?\ form of a handle's path.
+            // In the folder as its path was given, not in the \\?\ form of a
+            // handle's path, and named after the file: ~SUN.INI.<number>.tmp.
             const std::string given = folder.file("SUN.INI");
             const std::string inFolder = given.substr(0, given.size() - std::string("SUN.INI").size());
             EXPECT_TRUE(sameLetters(error.temporary().substr(0, inFolder.size()), inFolder)) << error.temporary();
+            const std::string name = error.temporary().substr(std::min(inFolder.size(), error.temporary().size()));
+            EXPECT_EQ(name.rfind("~SUN.INI.", 0), 0U) << name;
+            EXPECT_EQ(name.find_first_of("\\/"), std::string::npos) << name;
+            EXPECT_TRUE(name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) << name;
             const DWORD attributes = GetFileAttributesW(wide(error.temporary()).c_str());
             EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0U) << "attributes " << kept;
@@ -584,6 +589,26 @@ TEST(Win32FileSystem, SaveKeepsTheFilesAttributes)
               attributesBefore | FILE_ATTRIBUTE_ARCHIVE)
         << "hidden, system and not indexed as before, and archived as changed";
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file made anew from another, as the game's own copy of a protected
+// SUN.INI is made from the original, takes the original's hidden and system
+// attributes, and is archived as new.
+TEST(Win32FileSystem, CopyTakesTheAttributesOfTheFileItIsMadeFrom)
+{
+    TempFolder folder;
+    folder.write("SUN.INI", "old");
+    const std::string original = folder.file("SUN.INI");
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(wide(original).c_str(), Kept));
+    Win32FileSystem files;
+    EXPECT_TRUE(files.edit(
+        folder.file("copy.ini"), [](const FileContents& now) { return now.bytes + "new"; }, original));
+    EXPECT_EQ(folder.read("copy.ini"), "new");
+    EXPECT_EQ(GetFileAttributesW(wide(folder.file("copy.ini")).c_str()) & (Kept | FILE_ATTRIBUTE_ARCHIVE),
+              Kept | FILE_ATTRIBUTE_ARCHIVE);
+    SetFileAttributesW(wide(original).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(wide(folder.file("copy.ini")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(Win32FileSystem, SaveKeepsTheFilesCreationTime)

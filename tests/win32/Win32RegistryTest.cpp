@@ -82,6 +82,31 @@ TEST_F(Win32RegistryKeys, ReadsEachOfTheMachinesViewsOnItsOwn)
     EXPECT_EQ(read(MachineView::Bits64), path64);
 }
 
+// Each read closes the key it opened. Windows counts a process's handles;
+// Wine counts none.
+TEST_F(Win32RegistryKeys, ReadsLeaveNoKeyOpen)
+{
+    const char path[] = "C:\\Westwood\\Sun\\Sun.exe";
+    storeIn(HKEY_CURRENT_USER, 0, REG_SZ, path, sizeof path);
+    const Win32Registry registry;
+    const auto readEach = [&registry, &path] {
+        EXPECT_EQ(registry.readUserString(TestKey, "InstallPath"), path);
+        EXPECT_EQ(registry.readUserString(TestKey, "Absent"), "");
+        EXPECT_EQ(registry.readMachineString(TestKey, "InstallPath", MachineView::Bits64), std::nullopt);
+    };
+    readEach();  // whatever the system opens once and keeps, it has opened now
+    DWORD before = 0;
+    if (!GetProcessHandleCount(GetCurrentProcess(), &before) || before == 0) {
+        GTEST_SKIP() << "this system counts no handles of a process (Wine)";
+    }
+    for (int read = 0; read < 20; ++read) {
+        readEach();
+    }
+    DWORD after = 0;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+    EXPECT_EQ(after, before) << "keys left open";
+}
+
 TEST_P(Win32RegistryTest, ReadsItsOwnHiveOnly)
 {
     EXPECT_EQ(read(), std::nullopt);
