@@ -471,134 +471,226 @@ FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp
     return afterHolds([&] { return readFile(path, &stamp); });
 }
 
-bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
-{
-    // Says whether the system refused access for want of rights, which a
-    // protected folder does.
-    const auto fail = [&path](DWORD error) {
-        if (error == ERROR_ACCESS_DENIED) {
-            throw AccessDenied(cannotWriteMessage(path));
+// One edit of one file, step by step: what the steps share is the file's
+// names and what the new file keeps of the old one.
+class Win32FileSystem::OneEdit {
+public:
+    OneEdit(Win32FileSystem& files, const std::string& path, const std::string& madeFrom)
+        : files_(files), path_(path), target_(resolvedTarget(wide(path))), source_(wide(madeFrom))
+    {
+    }
+
+    // Read the file, write the new one beside it, check that the old one
+    // stood still, rename, and wait while another program holds it. One
+    // that another program wrote meanwhile is read and edited again.
+    bool run(const Edit& edit)
+    {
+        keepDetails();
+        waitUntilReplaceable();
+        for (int reread = 0;; ++reread) {
+            const EditedFrom from = readAsItIsNow();
+            const std::optional<std::string> bytes = edit(from.now);
+            if (!bytes) {
+                return false;
+            }
+            const std::wstring temporary = writeNewFile(*bytes);
+            if (putInPlace(temporary, from)) {
+                return true;
+            }
+            if (reread == MostRereads) {
+                fail(ERROR_SHARING_VIOLATION);  // it never stood still
+            }
         }
-        throw SettingsError(cannotWriteMessage(path));
+    }
+
+private:
+    // The bytes an edit was made from: the file, and for a new file the one
+    // it is made from, each with its stamp.
+    struct EditedFrom {
+        FileContents now;
+        FileStamp nowStamp;
+        FileContents original{FileContents::Status::Unreadable, {}};  // failed: none to check
+        FileStamp originalStamp;
     };
 
-    const std::wstring target = resolvedTarget(wide(path));
-    const std::wstring source = wide(madeFrom);
-    FileDetails details;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            throw UnreadableFile(path);  // no file at all: nothing to edit
+    // How a try at the rename ended; a refusal names the file that was
+    // refused, the new file's or the one it is made from.
+    struct Renaming {
+        enum class Outcome { Done, Stale, Refused } outcome;
+        DWORD error = ERROR_SUCCESS;
+        const std::wstring* refused = nullptr;
+    };
+
+    // Says whether the system refused access for want of rights, which a
+    // protected folder does.
+    [[noreturn]] void fail(DWORD error) const
+    {
+        if (error == ERROR_ACCESS_DENIED) {
+            throw AccessDenied(cannotWriteMessage(path_));
         }
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            // Checked here because Wine, running as root, would replace a read-only file.
-            fail(ERROR_WRITE_PROTECT);
+        throw SettingsError(cannotWriteMessage(path_));
+    }
+
+    // What the new file keeps of the old one, or takes from the one it is
+    // made from. A folder or a read-only file is refused.
+    void keepDetails()
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExW(target_.c_str(), GetFileExInfoStandard, &data)) {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                throw UnreadableFile(path_);  // no file at all: nothing to edit
+            }
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+                // Checked here because Wine, running as root, would replace a read-only file.
+                fail(ERROR_WRITE_PROTECT);
+            }
+            details_.readFrom(target_, data);
+        } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+            fail(error);
+        } else if (!source_.empty() && GetFileAttributesExW(source_.c_str(), GetFileExInfoStandard, &data)) {
+            details_.takeAttributesOf(data);
         }
-        details.readFrom(target, data);
-    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
-        fail(error);
-    } else if (!source.empty() && GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &data)) {
-        details.takeAttributesOf(data);
     }
 
     // Whether we may replace the file at all. Another program's hold is
     // waited out; a refusal for want of rights is final.
-    for (;;) {
-        const Handle file(CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-        DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
-        if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) {
-            break;
-        }
-        if (error == ERROR_ACCESS_DENIED) {
-            error = refusalOf(target);  // a file waiting to be deleted is held
-        }
-        if (!isHeld(error) || !waitForAnotherTry()) {
-            fail(error);
+    void waitUntilReplaceable() const
+    {
+        for (;;) {
+            const Handle file(CreateFileW(target_.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+            DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
+            if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) {
+                return;
+            }
+            if (error == ERROR_ACCESS_DENIED) {
+                error = files_.refusalOf(target_);  // a file waiting to be deleted is held
+            }
+            if (!isHeld(error) || !files_.waitForAnotherTry()) {
+                fail(error);
+            }
         }
     }
 
-    for (int reread = 0;; ++reread) {
-        // Read after any wait, and edited as it is now. A new file made from
-        // another is checked against that one too.
-        FileStamp readStamp;
-        const FileContents now = readAfterHolds(target, readStamp);
-        FileStamp sourceStamp;
-        const FileContents original = now.status == FileContents::Status::Missing && !source.empty()
-                                          ? readAfterHolds(source, sourceStamp)
-                                          : FileContents{FileContents::Status::Unreadable, {}};
-        const std::optional<std::string> bytes = edit(now);
-        if (!bytes) {
-            return false;
+    // Read after any wait, and edited as it is now. A new file made from
+    // another is checked against that one too.
+    EditedFrom readAsItIsNow() const
+    {
+        EditedFrom from;
+        from.now = files_.readAfterHolds(target_, from.nowStamp);
+        if (from.now.status == FileContents::Status::Missing && !source_.empty()) {
+            from.original = files_.readAfterHolds(source_, from.originalStamp);
         }
-        if (failAt(SaveStep::Create)) {
+        return from;
+    }
+
+    // The new bytes in a new file beside the old one, on the disk, with what
+    // the old one keeps; its name. Removed again if any of it fails.
+    std::wstring writeNewFile(std::string_view bytes) const
+    {
+        if (files_.failAt(SaveStep::Create)) {
             fail(ERROR_GEN_FAILURE);
         }
         std::wstring temporary;
-        Handle file = createTemporary(target, details.access(), temporary);
+        Handle file = createTemporary(target_, details_.access(), temporary);
         if (!file.valid()) {
             fail(GetLastError());
         }
         SetLastError(ERROR_GEN_FAILURE);  // what a step made to fail reports
-        bool ok = !failAt(SaveStep::Write) && writeAll(file.get(), *bytes) && !failAt(SaveStep::Flush) &&
-                  FlushFileBuffers(file.get()) && !failAt(SaveStep::Details) && details.writeTo(file.get());
-        DWORD error = GetLastError();
-        ok = file.close() && ok;
-        // Whether another program has written the file (or the one it is
-        // made from) since it was read; bytes made without reading a file
-        // that could not be read are not stale. On an error, `asked` is the
-        // file that could not be told.
-        const std::wstring* asked = &target;
-        const auto checkUnchanged = [&](bool& same) {
-            same = true;
-            asked = &target;
-            DWORD problem = now.failed() ? DWORD{ERROR_SUCCESS} : stillAsRead(target, now, readStamp, same);
-            if (problem == ERROR_SUCCESS && same && !original.failed()) {
-                asked = &source;
-                problem = stillAsRead(source, original, sourceStamp, same);
-            }
-            return problem;
-        };
-        // A file that was not there is put in place only while there is
-        // still none: one that another program made meanwhile (the game's
-        // own copy, say) is never replaced, but read and edited instead.
-        const DWORD moveFlags =
-            MOVEFILE_WRITE_THROUGH | (now.status == FileContents::Status::Missing ? 0 : MOVEFILE_REPLACE_EXISTING);
-        bool changed = false;
-        // The rename, tried again while another program holds the file.
-        while (ok) {
-            bool same = true;
-            if (failAt(SaveStep::Replace)) {
-                error = ERROR_SHARING_VIOLATION;
-            } else if (error = checkUnchanged(same); error == ERROR_SUCCESS && !same) {
-                changed = true;  // written meanwhile: our bytes are stale
-                break;
-            } else if (error == ERROR_SUCCESS) {
-                asked = &target;
-                justBeforeRename();
-                if (MoveFileExW(temporary.c_str(), target.c_str(), moveFlags)) {
-                    return true;
-                }
-                error = GetLastError();
-                if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-                    changed = true;  // made meanwhile
-                    break;
-                }
-            }
-            if (error == ERROR_ACCESS_DENIED) {
-                error = refusalOf(*asked);  // a scanner's handle, or rights taken away
-            }
-            if (!isHeld(error) || !waitForAnotherTry()) {
-                ok = false;
-            }
-        }
-        removeTemporary(temporary, path);
-        if (!changed) {
+        const bool written = !files_.failAt(SaveStep::Write) && writeAll(file.get(), bytes) &&
+                             !files_.failAt(SaveStep::Flush) && FlushFileBuffers(file.get()) &&
+                             !files_.failAt(SaveStep::Details) && details_.writeTo(file.get());
+        const DWORD error = GetLastError();
+        if (!file.close() || !written) {
+            removeTemporary(temporary, path_);
             fail(error);
         }
-        if (reread == MostRereads) {
-            fail(ERROR_SHARING_VIOLATION);  // it never stood still
+        return temporary;
+    }
+
+    // The rename, tried again while another program holds the file (a
+    // scanner's handle, say). False, with the new file removed, where the
+    // old one changed since it was read: the new bytes are stale.
+    bool putInPlace(const std::wstring& temporary, const EditedFrom& from) const
+    {
+        for (;;) {
+            const Renaming renaming = renameIfUnchanged(temporary, from);
+            if (renaming.outcome == Renaming::Outcome::Done) {
+                return true;
+            }
+            if (renaming.outcome == Renaming::Outcome::Stale) {
+                removeTemporary(temporary, path_);
+                return false;
+            }
+            DWORD error = renaming.error;
+            if (error == ERROR_ACCESS_DENIED) {
+                error = files_.refusalOf(*renaming.refused);  // a scanner's handle, or rights taken away
+            }
+            if (!isHeld(error) || !files_.waitForAnotherTry()) {
+                removeTemporary(temporary, path_);
+                fail(error);
+            }
         }
     }
+
+    // One try: the rename, once the old file is shown to be as it was read.
+    // A file that was not there is put in place only while there is still
+    // none: one that another program made meanwhile (the game's own copy,
+    // say) is never replaced, but read and edited instead.
+    Renaming renameIfUnchanged(const std::wstring& temporary, const EditedFrom& from) const
+    {
+        if (files_.failAt(SaveStep::Replace)) {
+            return {Renaming::Outcome::Refused, ERROR_SHARING_VIOLATION, &target_};
+        }
+        if (const std::optional<Renaming> changed = changedSinceRead(from)) {
+            return *changed;
+        }
+        const DWORD moveFlags = MOVEFILE_WRITE_THROUGH |
+                                (from.now.status == FileContents::Status::Missing ? 0 : MOVEFILE_REPLACE_EXISTING);
+        files_.justBeforeRename();
+        if (MoveFileExW(temporary.c_str(), target_.c_str(), moveFlags)) {
+            return {Renaming::Outcome::Done};
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            return {Renaming::Outcome::Stale};  // made meanwhile
+        }
+        return {Renaming::Outcome::Refused, error, &target_};
+    }
+
+    // Whether another program has written the file (or the one it is made
+    // from) since it was read: stale if so, refused (naming the file) where
+    // it could not be told, nothing where it stood still. Bytes made without
+    // reading a file that could not be read are not stale.
+    std::optional<Renaming> changedSinceRead(const EditedFrom& from) const
+    {
+        bool same = true;
+        if (!from.now.failed()) {
+            if (const DWORD error = stillAsRead(target_, from.now, from.nowStamp, same); error != ERROR_SUCCESS) {
+                return Renaming{Renaming::Outcome::Refused, error, &target_};
+            }
+        }
+        if (same && !from.original.failed()) {
+            if (const DWORD error = stillAsRead(source_, from.original, from.originalStamp, same);
+                error != ERROR_SUCCESS) {
+                return Renaming{Renaming::Outcome::Refused, error, &source_};
+            }
+        }
+        if (!same) {
+            return Renaming{Renaming::Outcome::Stale};  // written meanwhile
+        }
+        return std::nullopt;
+    }
+
+    Win32FileSystem& files_;
+    const std::string& path_;
+    const std::wstring target_;
+    const std::wstring source_;
+    FileDetails details_;
+};
+
+bool Win32FileSystem::edit(const std::string& path, const Edit& edit, const std::string& madeFrom)
+{
+    return OneEdit(*this, path, madeFrom).run(edit);
 }
 
 bool Win32FileSystem::remove(const std::string& path)

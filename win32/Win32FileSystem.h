@@ -55,6 +55,9 @@ private:
     // The file with its stamp, read after any hold (see afterHolds).
     FileContents readAfterHolds(const std::wstring& path, FileStamp& stamp);
 
+    // One edit's steps, from the first read to the rename.
+    class OneEdit;
+
     Pause pause_;
     std::size_t pausesTaken_ = 0;  // of the save's allowance
     bool waits_ = true;
