@@ -13,7 +13,7 @@ from dataclasses import dataclass
 
 KEYWORDS = {"if", "else", "for", "while", "do", "switch", "return", "throw", "case", "default", "try", "catch",
             "sizeof", "new", "delete", "using", "typedef", "goto", "co_return", "co_await", "static_assert"}
-SCOPES = re.compile(r"^(class|struct|union|enum(\s+class)?|namespace)\b\s*(\w*)")
+SCOPES = re.compile(r"^(class|struct|union|enum(\s+class)?|namespace)\b\s*((?:\w+::)*\w*)")
 SPECIFIERS = {"static", "inline", "virtual", "explicit", "constexpr", "friend"}
 IDENTIFIER_CHAIN = re.compile(r"[A-Za-z_~][\w]*(?:::[A-Za-z_~][\w]*)*$")
 

@@ -57,7 +57,7 @@ MODELLED = [
     # Where an access denied is asked whether it is a file waiting to be
     # deleted: under Wine a denial there is always one of rights.
     Region("", "lastNtStatus()", *DELETE_PENDING),
-    Region("", "refusalOf(target);", *DELETE_PENDING),
+    Region("", "refusalOf(target_);", *DELETE_PENDING),
     Region("followNoJunctionsOfStandardUsers", "", *REDIRECTION_GUARD),
     # The last look at a file that cannot be read: only a lock on a part of
     # it is a hold there, to be waited out; any other failure fails alike.
