@@ -472,17 +472,21 @@ FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp
 }
 
 // One edit of one file, step by step: what the steps share is the file's
-// names and what the new file keeps of the old one.
+// names and what its new bytes keep of the old file. Lives for one call.
 class Win32FileSystem::OneEdit {
 public:
     OneEdit(Win32FileSystem& files, const std::string& path, const std::string& madeFrom)
         : files_(files), path_(path), target_(resolvedTarget(wide(path))), source_(wide(madeFrom))
     {
     }
+    OneEdit(const OneEdit&) = delete;
+    OneEdit& operator=(const OneEdit&) = delete;
 
-    // Read the file, write the new one beside it, check that the old one
-    // stood still, rename, and wait while another program holds it. One
-    // that another program wrote meanwhile is read and edited again.
+    // Once a folder and a read-only file are refused and any hold on the
+    // file is waited out: read the file, write a temporary file beside it,
+    // check that the old one stood still and rename, waiting out a hold.
+    // One that another program wrote meanwhile is read and edited again.
+    // False, with nothing written, where the edit gives no bytes.
     bool run(const Edit& edit)
     {
         keepDetails();
@@ -514,15 +518,15 @@ private:
     };
 
     // How a try at the rename ended; a refusal names the file that was
-    // refused, the new file's or the one it is made from.
+    // refused: the file's own (target_) or the one it is made from (source_).
     struct Renaming {
         enum class Outcome { Done, Stale, Refused } outcome;
         DWORD error = ERROR_SUCCESS;
         const std::wstring* refused = nullptr;
     };
 
-    // Says whether the system refused access for want of rights, which a
-    // protected folder does.
+    // Throws AccessDenied for a refusal for want of rights, which a
+    // protected folder gives, else SettingsError.
     [[noreturn]] void fail(DWORD error) const
     {
         if (error == ERROR_ACCESS_DENIED) {
@@ -531,8 +535,8 @@ private:
         throw SettingsError(cannotWriteMessage(path_));
     }
 
-    // What the new file keeps of the old one, or takes from the one it is
-    // made from. A folder or a read-only file is refused.
+    // What the new bytes keep of the old file, or take from the one a new
+    // file is made from. A folder or a read-only file is refused.
     void keepDetails()
     {
         WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -554,7 +558,7 @@ private:
 
     // Whether we may replace the file at all. Another program's hold is
     // waited out; a refusal for want of rights is final.
-    void waitUntilReplaceable() const
+    void waitUntilReplaceable()
     {
         for (;;) {
             const Handle file(CreateFileW(target_.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -571,9 +575,9 @@ private:
         }
     }
 
-    // Read after any wait, and edited as it is now. A new file made from
-    // another is checked against that one too.
-    EditedFrom readAsItIsNow() const
+    // The file as it is now, after any wait, with its stamp. A new file made
+    // from another is checked against that one too.
+    EditedFrom readAsItIsNow()
     {
         EditedFrom from;
         from.now = files_.readAfterHolds(target_, from.nowStamp);
@@ -583,8 +587,9 @@ private:
         return from;
     }
 
-    // The new bytes in a new file beside the old one, on the disk, with what
-    // the old one keeps; its name. Removed again if any of it fails.
+    // The new bytes in a temporary file beside the old one, on the disk,
+    // with what the old one keeps; its name. Removed again if any of it
+    // fails.
     std::wstring writeNewFile(std::string_view bytes) const
     {
         if (files_.failAt(SaveStep::Create)) {
@@ -608,9 +613,11 @@ private:
     }
 
     // The rename, tried again while another program holds the file (a
-    // scanner's handle, say). False, with the new file removed, where the
-    // old one changed since it was read: the new bytes are stale.
-    bool putInPlace(const std::wstring& temporary, const EditedFrom& from) const
+    // scanner's handle, say). False, with the temporary file removed, where
+    // the old one changed since it was read, or a file was made where there
+    // was none: the new bytes are stale. Throws, with the temporary file
+    // removed, on any other refusal, or once the save may wait no more.
+    bool putInPlace(const std::wstring& temporary, const EditedFrom& from)
     {
         for (;;) {
             const Renaming renaming = renameIfUnchanged(temporary, from);
