@@ -33,7 +33,12 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
 // we save, is read again before the save gives up.
 constexpr int MostRereads = 10;
 
-bool isHeld(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+// Another program's open handle or byte lock refused us: a hold, which ends.
+// (Win32FileSystem::isAHold also tells a file waiting to be deleted.)
+bool isShareOrLockViolation(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
 
 FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
@@ -186,7 +191,7 @@ Handle openToRead(const std::wstring& path, FileContents& contents, DWORD* error
     const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
     if (missing) {
         contents.status = FileContents::Status::Missing;
-    } else if (isHeld(failure)) {
+    } else if (isShareOrLockViolation(failure)) {
         contents.status = FileContents::Status::Held;
     } else if (ntStatus == StatusFileIsADirectory) {
         contents.status = FileContents::Status::NotAFile;
@@ -229,7 +234,7 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp)
             return contents;
         }
     }
-    contents.status = isHeld(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
+    contents.status = isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }
@@ -252,7 +257,7 @@ FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::siz
             return contents;
         }
     }
-    contents.status = isHeld(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
+    contents.status = isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }
@@ -397,7 +402,7 @@ void Win32FileSystem::sleepFor(unsigned milliseconds) { Sleep(milliseconds); }
 bool Win32FileSystem::isAHold(DWORD error, LONG ntStatus)
 {
     constexpr LONG StatusDeletePending = static_cast<LONG>(0xC0000056);
-    return isHeld(error) || (error == ERROR_ACCESS_DENIED && ntStatus == StatusDeletePending);
+    return isShareOrLockViolation(error) || (error == ERROR_ACCESS_DENIED && ntStatus == StatusDeletePending);
 }
 
 DWORD Win32FileSystem::refusalOf(const std::wstring& target) const
@@ -569,7 +574,7 @@ private:
             if (error == ERROR_ACCESS_DENIED) {
                 error = files_.refusalOf(target_);  // a file waiting to be deleted is held
             }
-            if (!isHeld(error) || !files_.waitForAnotherTry()) {
+            if (!isShareOrLockViolation(error) || !files_.waitForAnotherTry()) {
                 fail(error);
             }
         }
@@ -632,7 +637,7 @@ private:
             if (error == ERROR_ACCESS_DENIED) {
                 error = files_.refusalOf(*renaming.refused);  // a scanner's handle, or rights taken away
             }
-            if (!isHeld(error) || !files_.waitForAnotherTry()) {
+            if (!isShareOrLockViolation(error) || !files_.waitForAnotherTry()) {
                 removeTemporary(temporary, path_);
                 fail(error);
             }
