@@ -80,10 +80,10 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
     if (!hasOwnFile) {
         const std::string library = paths::joined(gameFolder, "ddraw.dll");
         const std::optional<std::string> product = productNameOf(files, library, readAs);
-        if (!product && readAs == ReadAs::InSave) {
-            throw UnreadableFile(library);
+        if (!product) {
+            throw UnreadableFile(library);  // whether the folder has a renderer is not known
         }
-        if (!product || !product->starts_with("DDrawCompat")) {
+        if (!product->starts_with("DDrawCompat")) {
             return std::nullopt;
         }
     }
@@ -95,7 +95,7 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
 
 RendererPlan GameRenderer::plan(const TResolution& size) const
 {
-    const auto readOne = [this](const GameFile& file) {
+    const auto readOne = [this](const GameFile& file, bool* noFile = nullptr) {
         // As a save reads, a hold is waited out, though the renderer would
         // skip a held file too: the hold is brief, and the renderer reads the
         // file when the game starts, by when it has ended.
@@ -104,12 +104,16 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
         // open and reads on, in every game, elevated or not, so it counts as
         // not there.
         if (contents.status == FileContents::Status::NotAFile) {
+            if (noFile != nullptr) {
+                *noFile = true;
+            }
             return FileContents{};
         }
         // Any other failure stops the save. A file this account may not read,
         // a game run as administrator may still read, and a line the save
-        // adds must never drop its sizes.
-        if (readAs_ == ReadAs::InSave && contents.failed()) {
+        // adds must never drop its sizes. As the tip reads, a hold now is
+        // one that a save waits out.
+        if (contents.failed() && (readAs_ == ReadAs::InSave || contents.status != FileContents::Status::Held)) {
             throw UnreadableFile(file.path());
         }
         return contents;
@@ -122,8 +126,9 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
     // each one's edit is known: the plan keeps no bytes.
     RendererPlan plan{size, readAs_, folderFiles_};
     std::vector<std::string> read(plan.files.size());
+    bool folderInFoldersFilePlace = false;
     for (std::size_t at = 0; at < plan.files.size(); ++at) {
-        FileContents contents = readOne(plan.files[at].place);
+        FileContents contents = readOne(plan.files[at].place, at == 0 ? &folderInFoldersFilePlace : nullptr);
         read[at] = std::move(contents.bytes);
         plan.files[at].unreadable = contents.failed();
     }
@@ -159,6 +164,11 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
         RendererPlan::File& file = plan.files[at];
         file.edited = !file.unreadable && takesSize(file.foldersOwn, read[at]) &&
                       !renderer::allowsUnderBoth(read[at], file.before, size);
+    }
+    // The folder's own file must be made, and a folder stands in its place:
+    // the save stops there, replacing nothing, and the tip says so.
+    if (folderInFoldersFilePlace && plan.files[0].edited) {
+        throw UnreadableFile(plan.files[0].place.path());
     }
     return plan;
 }
@@ -230,13 +240,15 @@ bool GameRenderer::allow(const RendererPlan& plan) const
         undo(done, failure, failure.temporaries());
     } catch (const UnreadableFile& failure) {
         undo(done, failure, {}, failure.path());
-    } catch (const SettingsError& failure) {
+    } catch (const std::exception& failure) {
+        // A file that could not be saved, or memory that ran out, say: what
+        // was saved goes back all the same.
         undo(done, failure, {});
     }
     return wrote;
 }
 
-void GameRenderer::undo(const std::vector<Done>& done, const SettingsError& failure,
+void GameRenderer::undo(const std::vector<Done>& done, const std::exception& failure,
                         std::vector<std::string> temporaries, const std::string& unreadable) const
 {
     // Each file saved before as it was, unless another program has written

@@ -37,11 +37,11 @@ struct RendererPlan {
     struct File {
         GameFile place;                 // and where the game keeps its copy
         bool foldersOwn = false;        // the folder's DDrawCompat.ini
-        bool unreadable = false;        // could not be read (only as the tip reads: a save's read stops there)
+        bool unreadable = false;        // held by another program as the tip read it (a save waits it out)
         bool edited = false;            // the save of the size changes its bytes, as they were read
         renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
 
-        // Whether a save changes it: it cannot be read, or its edit changes it.
+        // Whether a save changes it: it is held now, or its edit changes it.
         [[nodiscard]] bool changes() const { return unreadable || edited; }
     };
 
@@ -63,12 +63,12 @@ public:
     // that names DDrawCompat as its product, and none of its config files.
     // (A ddraw.dll that is no file at all, a folder say, is none.) Every read
     // of the renderer found, here and in its plans, is made as `readAs` says:
-    // at once, as the tip reads, or as a save reads, waiting out a hold. As a
-    // save reads, a ddraw.dll that decides it and cannot be read, once any
-    // hold is waited out, throws UnreadableFile: the save must not go on as
-    // if the game had no renderer. The folder, or the folder of the game's
-    // copies, that is there and cannot be listed throws UnlistableFolder,
-    // however it is read: its files are not known.
+    // at once, as the tip reads, or as a save reads, waiting out a hold. A
+    // ddraw.dll that decides it and cannot be read (as a save reads, once any
+    // hold is waited out) throws UnreadableFile: the save must not go on as
+    // if the game had no renderer, and the tip says so. The folder, or the
+    // folder of the game's copies, that is there and cannot be listed throws
+    // UnlistableFolder, however it is read: its files are not known.
     static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
                                           const VirtualStore& store, const RendererPlaces& places, ReadAs readAs);
 
@@ -78,11 +78,14 @@ public:
     // its new bytes. Every file whose bytes decide that is read: the
     // machine's and the user's, and the folder's, through the game's copies
     // where it has them. One that is no file at all (a folder in its place)
-    // counts as not there, as the renderer skips it. One that cannot be read
-    // otherwise: as the tip reads, it counts as empty, and a file of the
-    // folder is named among those that change; as a save reads, it stops the
-    // save before anything is written, as UnreadableFile (the machine's and
-    // the user's included).
+    // counts as not there, as the renderer skips it; but where the save
+    // would make the folder's own file there, it throws UnreadableFile, as
+    // the save would stop at it. One that another program holds now, as the
+    // tip reads, counts as empty, and a file of the folder is named among
+    // those that change: a save waits the hold out. Any other that cannot be
+    // read (and a held one, as a save reads) throws UnreadableFile, which
+    // stops a save before anything is written (the machine's and the user's
+    // included).
     [[nodiscard]] RendererPlan plan(const TResolution& size) const;
 
     // Carries out a plan made as a save reads (a plan of the tip's throws
@@ -102,7 +105,8 @@ public:
     // the plan was made is edited again, and one that has gone meanwhile is
     // not made anew. All or nothing: when a file cannot be saved, those
     // saved before get their old bytes back, and the SettingsError is thrown
-    // on: UnreadableFile where the file could not be read at its own save
+    // on (any other failure, memory running out say, as a SettingsError):
+    // UnreadableFile where the file could not be read at its own save
     // (anything but "not there", a folder in its place included);
     // SaveLeftovers where a file could not be put back, or a temporary file
     // could not be removed. Returns whether it wrote any file.
@@ -137,7 +141,7 @@ private:
     // Puts back what a failed save had written, and throws what it failed
     // with, naming whatever it leaves behind, and `unreadable`, the file
     // that could not be read at its own save, where that was the failure.
-    [[noreturn]] void undo(const std::vector<Done>& done, const SettingsError& failure,
+    [[noreturn]] void undo(const std::vector<Done>& done, const std::exception& failure,
                            std::vector<std::string> temporaries, const std::string& unreadable = {}) const;
 
     FileSystem* files_;

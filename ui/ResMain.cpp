@@ -157,6 +157,9 @@ std::string TForm1::saveTargetText()
     } else {
         text = "Writes " + target;
     }
+    // What would stop the save, as the save would: the folder or file, and why.
+    std::string stoppedBy;
+    const char* stoppedHow = nullptr;
     try {
         if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
             const std::vector<std::string> changed = renderer->plan(Resolutions[checkedRow()]).filesToChange();
@@ -168,7 +171,16 @@ std::string TForm1::saveTargetText()
             }
         }
     } catch (const UnlistableFolder& error) {
-        text += "\r\nbut not while this folder cannot be listed:\r\n" + files_.fullPath(error.path());
+        stoppedBy = error.path();
+        stoppedHow = "\r\nbut not while this folder cannot be listed:\r\n";
+    } catch (const UnreadableFile& error) {
+        stoppedBy = error.path();
+        stoppedHow = files_.read(stoppedBy).status == FileContents::Status::NotAFile
+                         ? "\r\nbut not while a folder stands where this file must be saved:\r\n"
+                         : "\r\nbut not while this file cannot be read:\r\n";
+    }
+    if (stoppedHow != nullptr) {
+        text += stoppedHow + files_.fullPath(stoppedBy);
     }
     return text;
 }

@@ -405,6 +405,11 @@ bool Win32FileSystem::isAHold(DWORD error, LONG ntStatus)
     return isShareOrLockViolation(error) || (error == ERROR_ACCESS_DENIED && ntStatus == StatusDeletePending);
 }
 
+bool Win32FileSystem::attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const
+{
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
+}
+
 DWORD Win32FileSystem::refusalOf(const std::wstring& target) const
 {
     const Handle file(CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -487,16 +492,17 @@ public:
     OneEdit(const OneEdit&) = delete;
     OneEdit& operator=(const OneEdit&) = delete;
 
-    // Once a folder and a read-only file are refused and any hold on the
-    // file is waited out: read the file, write a temporary file beside it,
-    // check that the old one stood still and rename, waiting out a hold.
-    // One that another program wrote meanwhile is read and edited again.
-    // False, with nothing written, where the edit gives no bytes.
+    // Take what the file keeps (refusing a folder or a read-only file), wait
+    // out any hold on it, read it, write a temporary file beside it, check
+    // that the old one stood still and rename, waiting out a hold. A file
+    // that another program wrote meanwhile goes through it all again, so
+    // that what it keeps, and its bytes, are its own. False, with nothing
+    // written, where the edit gives no bytes.
     bool run(const Edit& edit)
     {
-        keepDetails();
-        waitUntilReplaceable();
         for (int reread = 0;; ++reread) {
+            keepDetails();
+            waitUntilReplaceable();
             const EditedFrom from = readAsItIsNow();
             const std::optional<std::string> bytes = edit(from.now);
             if (!bytes) {
@@ -541,24 +547,36 @@ private:
     }
 
     // What the new bytes keep of the old file, or take from the one a new
-    // file is made from. A folder or a read-only file is refused.
+    // file is made from (a file that has gone since an earlier try keeps
+    // what it had then). A folder or a read-only file is refused. A file
+    // waiting to be deleted, which will not even show its attributes, is
+    // held until it has gone.
     void keepDetails()
     {
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(target_.c_str(), GetFileExInfoStandard, &data)) {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                throw UnreadableFile(path_);  // no file at all: nothing to edit
+        while (!files_.attributesOf(target_, data)) {
+            DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                if (!source_.empty() && files_.attributesOf(source_, data)) {
+                    details_.takeAttributesOf(data);
+                }
+                return;
             }
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-                // Checked here because Wine, running as root, would replace a read-only file.
-                fail(ERROR_WRITE_PROTECT);
+            if (error == ERROR_ACCESS_DENIED) {
+                error = files_.refusalOf(target_);
             }
-            details_.readFrom(target_, data);
-        } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
-            fail(error);
-        } else if (!source_.empty() && GetFileAttributesExW(source_.c_str(), GetFileExInfoStandard, &data)) {
-            details_.takeAttributesOf(data);
+            if (!isShareOrLockViolation(error) || !files_.waitForAnotherTry()) {
+                fail(error);
+            }
         }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw UnreadableFile(path_);  // no file at all: nothing to edit
+        }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            // Checked here because Wine, running as root, would replace a read-only file.
+            fail(ERROR_WRITE_PROTECT);
+        }
+        details_.readFrom(target_, data);
     }
 
     // Whether we may replace the file at all. Another program's hold is

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] static bool isAHold(DWORD error, LONG ntStatus);
 
 protected:
+    // The file's attributes and times, as GetFileAttributesExW gives them:
+    // false with the last error set where it cannot tell them.
+    virtual bool attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const;
     // Why the system refused to let the file at `target` be deleted or
     // replaced, asked by opening it for deletion without sharing:
     // ERROR_SHARING_VIOLATION for another program's hold (a scanner's handle

@@ -20,7 +20,8 @@ ACCESS_RULES = ("a file's own access rules: Wine derives a file's rules from Lin
                 "Lists/SavedAccessList.KeepsTheFilesOwnRules/* (skipped under Wine)")
 DELETE_PENDING = ("a file waiting to be deleted: Wine opens one as any other, with no NT status",
                   "Win32FileSystem.HoldsAreToldFromRights (the rule, on the codes: the state itself "
-                  "only Windows makes)")
+                  "only Windows makes), HeldFile.FileWaitingToBeDeletedIsWaitedOutAndNoLackOfRights "
+                  "(the state played, at the start of a save)")
 BYTE_RANGE_LOCKS = ("a lock on a part of a file: Wine keeps locks from each other only, not reads",
                     "HeldFile.FileLockedMeanwhileIsWaitedOut, HeldFile.LockThatKeepsTheFileFromBeingReadIsWaitedOut "
                     "(skipped under Wine)")

@@ -142,4 +142,38 @@ TEST(UnlistedFolderTest, SaveStopsAndNamesTheFolder)
     EXPECT_EQ(readFile(game / "DDrawCompat-game.ini"), processList);
 }
 
+// A renderer file that this account may not read, in a game folder that it
+// may list and write (scripts/as-standard-user makes it, named in
+// RC_UNREADABLE_GAME): a game run as administrator may still read it, so
+// it is never taken for an empty one. The tip names it, and the save stops
+// before it writes anything, naming it too.
+TEST(UnreadableRendererFileTest, TipAndSaveNameTheFile)
+{
+    const char* folder = std::getenv("RC_UNREADABLE_GAME");
+    ASSERT_NE(folder, nullptr) << "run through scripts/as-standard-user";
+    const std::filesystem::path game = folder;
+    const std::string settings = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+    const std::string folderList = "SupportedResolutions = 640x480, 800x600\r\n";
+    writeFile(game / "SUN.INI", settings);
+    writeFile(game / "DDrawCompat.ini", folderList);
+    const std::filesystem::path processFile = game / "DDrawCompat-game.ini";
+    ASSERT_EQ(CreateFileW(processFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "this account may read it";
+    GameRegistration registration;
+    registration.setInstallPath((game / "Sun.exe").string());
+    const TempFolder elsewhere;
+    const Program program(elsewhere.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    pressKey(VK_DOWN);  // 960 x 720, which the folder's list lacks
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+              L"Writes " + (game / "SUN.INI").wstring() + L"\r\nbut not while this file cannot be read:\r\n" +
+                  processFile.wstring());
+    pressKey(VK_RETURN);
+    expectSaveRefused(program, processFile.string());
+    EXPECT_EQ(readFile(game / "SUN.INI"), settings);
+    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), folderList);
+}
+
 }  // namespace

@@ -156,15 +156,20 @@ TEST_F(RendererTest, ReadOnlyRendererFileKeepsEveryFileAsItWas)
 }
 
 // A folder where the save must make the folder's own DDrawCompat.ini,
-// beside the renderer's library: the save stops before it writes anything,
-// the box says what stands there, and the folder stays.
+// beside the renderer's library: the tip says so, the save stops before it
+// writes anything, the box says what stands there, and the folder stays.
 TEST_F(RendererTest, FolderWhereTheFoldersOwnFileMustBeSavedIsNamed)
 {
     lay({{"ddraw.dll", Library}});
     ASSERT_TRUE(std::filesystem::create_directory(game.path() / "DDrawCompat.ini"));
     const Program program(game.path());
-    ASSERT_NE(program.waitForWindow(), nullptr);
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
     pressKey(VK_DOWN);
+    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
+              L"Writes " + (game.path() / "SUN.INI").wstring() +
+                  L"\r\nbut not while a folder stands where this file must be saved:\r\n" +
+                  (game.path() / "DDrawCompat.ini").wstring());
     pressKey(VK_RETURN);
     const HWND box = program.waitForMessageBox();
     ASSERT_NE(box, nullptr);

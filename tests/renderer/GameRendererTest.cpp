@@ -119,17 +119,19 @@ TEST_F(GameRendererTest, FoldersFileWithoutAListGetsWhatEitherReadingHad)
 
 // Where the library alone tells whether the folder holds the renderer, a
 // save that cannot read it stops: going on would give SUN.INI a size the
-// renderer refuses. A hold that ends within the save's wait is waited out.
+// renderer refuses; the tip, which reads it as it is now, names it too. A
+// hold that ends within the save's wait is waited out.
 TEST_F(GameRendererTest, LibraryThatCannotBeReadStopsTheSave)
 {
     files.files[game + "\\ddraw.dll"] = standInLibrary();
     files.unreadable.insert(game + "\\ddraw.dll");
-    EXPECT_FALSE(GameRenderer::in(game, files, Store, Places, ReadAs::Now).has_value()) << "the tip names nothing";
-    try {
-        (void)GameRenderer::in(game, files, Store, Places, ReadAs::InSave);
-        FAIL() << "went on as if the folder had no renderer";
-    } catch (const UnreadableFile& error) {
-        EXPECT_EQ(error.path(), game + "\\ddraw.dll");
+    for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
+        try {
+            (void)GameRenderer::in(game, files, Store, Places, readAs);
+            ADD_FAILURE() << "went on as if the folder had no renderer";
+        } catch (const UnreadableFile& error) {
+            EXPECT_EQ(error.path(), game + "\\ddraw.dll");
+        }
     }
     files.unreadable.clear();
     files.heldBriefly.insert(game + "\\ddraw.dll");
@@ -193,24 +195,34 @@ TEST_F(GameRendererTest, FileThatCannotBeSavedLeavesEveryFileAsItWas)
 
 // The folder's own file, where a folder stands in its place: the renderer
 // skips it, so the reads take it for none; where it would then get a line,
-// its save stops and names it, and the folder is not replaced.
+// the plan, the tip's or the save's, stops at it and names it, and the
+// folder is not replaced; so does the file's own save, where the folder
+// came after the plan.
 TEST_F(GameRendererTest, FolderInTheFoldersFilePlaceIsNotReplaced)
 {
     files.files[game + "\\ddraw.dll"] = standInLibrary();
-    files.folders.insert(game + "\\DDrawCompat.ini");
     file("DDrawCompat-game.ini") = "SupportedResolutions = 800x600\n";
-    auto found = renderer();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->plan(Chosen).filesToChange(),
-              (std::vector<std::string>{game + "\\DDrawCompat.ini", game + "\\DDrawCompat-game.ini"}));
+    const RendererPlan before = renderer()->plan(Chosen);
+    files.folders.insert(game + "\\DDrawCompat.ini");
+    for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
+        const auto found = GameRenderer::in(game, files, Store, Places, readAs);
+        ASSERT_TRUE(found.has_value());
+        try {
+            (void)found->plan(Chosen);
+            ADD_FAILURE() << "planned to save over a folder";
+        } catch (const UnreadableFile& error) {
+            EXPECT_EQ(error.path(), game + "\\DDrawCompat.ini");
+        }
+    }
     try {
-        allowIn(found, Chosen);
+        renderer()->allow(before);
         FAIL() << "saved over a folder";
     } catch (const UnreadableFile& error) {
         EXPECT_EQ(error.path(), game + "\\DDrawCompat.ini");
     }
     EXPECT_EQ(files.saves, 0);
     EXPECT_FALSE(files.files.contains(game + "\\DDrawCompat.ini"));
+    auto found = renderer();
     // Where the user's list has the size, it needs no line: the save goes on.
     files.files[Places.userFile] = "SupportedResolutions = 1280x1024\r\n";
     EXPECT_EQ(found->plan(Chosen).filesToChange(), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
@@ -248,9 +260,10 @@ TEST_F(GameRendererTest, FolderThatCannotBeListedStopsTheSave)
     EXPECT_TRUE(GameRenderer::in(protectedGame, machine, Store, Places, ReadAs::InSave).has_value());
 }
 
-// What the tip names: a file that cannot be read now may need the size, so
-// it is named with those that do.
-TEST_F(GameRendererTest, FileThatCannotBeReadNowIsNamedAmongThoseToChange)
+// What the tip names: a file that another program holds now may need the
+// size, and a save waits the hold out, so it is named with those that do.
+// One that cannot be read otherwise stops a save, and the tip's plan too.
+TEST_F(GameRendererTest, FileHeldNowIsNamedAmongThoseToChange)
 {
     file("DDrawCompat.ini") = "SupportedResolutions = 1280x1024\r\n";
     file("DDrawCompat-game.ini") = "SupportedResolutions = 1280x1024\r\n";
@@ -259,6 +272,14 @@ TEST_F(GameRendererTest, FileThatCannotBeReadNowIsNamedAmongThoseToChange)
     EXPECT_TRUE(found->plan(Chosen).filesToChange().empty()) << "both list the size";
     files.unreadable.insert(game + "\\DDrawCompat-game.ini");
     EXPECT_EQ(found->plan(Chosen).filesToChange(), std::vector<std::string>{game + "\\DDrawCompat-game.ini"});
+    files.unreadable.clear();
+    files.readFails.insert(game + "\\DDrawCompat-game.ini");
+    try {
+        (void)found->plan(Chosen);
+        ADD_FAILURE() << "took a file it may not read for an empty one";
+    } catch (const UnreadableFile& error) {
+        EXPECT_EQ(error.path(), game + "\\DDrawCompat-game.ini");
+    }
 }
 
 // The tip's plan took files it could not read for empty ones: a save that

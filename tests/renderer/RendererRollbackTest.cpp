@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 
 #include "files/SettingsError.h"
 #include "renderer/GameRenderer.h"
@@ -92,6 +93,17 @@ TEST_F(RendererRollback, FileSavedBeforeIsPutBackWithoutWaiting)
     EXPECT_EQ(files.files[processFile], ProcessList);
     EXPECT_EQ(saves[folderFile], 2) << "saved, then put back";
     EXPECT_FALSE(waitedAtSave[folderFile]) << "putting back waited out a hold";
+}
+
+// A failure that is not the file system's, memory running out as a list is
+// edited say, puts back what was saved all the same.
+TEST_F(RendererRollback, FileSavedBeforeIsPutBackWhenMemoryRunsOut)
+{
+    countSaves();
+    failSaves(processFile, 1, std::bad_alloc());
+    failedAllow();
+    EXPECT_EQ(files.files[folderFile], FolderList);
+    EXPECT_EQ(saves[folderFile], 2) << "saved, then put back";
 }
 
 TEST_F(RendererRollback, FileThatCannotBePutBackIsNamed)

@@ -293,6 +293,57 @@ TEST_F(HeldFile, LastingDenialFailsAtOnceAsAccessDenied)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
 }
 
+// A file that another program has deleted while a scanner still has it
+// open stays, waiting to be deleted, until the scanner lets go; until then
+// Windows shows not even its attributes, and answers access denied, whose
+// NT status tells the hold (Wine has no such state: it is played here). The
+// save waits it out and makes the file anew, as for a file not there; the
+// same answer for a want of rights fails at once, as access denied.
+class DeletedWhileHeld : public Win32FileSystem {
+public:
+    DeletedWhileHeld(const TempFolder& folder, bool rights) : Win32FileSystem(notePause), folder_(folder), rights_(rights)
+    {
+    }
+
+protected:
+    [[nodiscard]] bool attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const override
+    {
+        if (rights_ || pausesTaken.size() < 3) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        // The scanner let go: the deletion ends.
+        DeleteFileW(wide(folder_.file("SUN.INI")).c_str());
+        return Win32FileSystem::attributesOf(path, data);
+    }
+    [[nodiscard]] DWORD refusalOf(const std::wstring& /*target*/) const override
+    {
+        return rights_ ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION;
+    }
+
+private:
+    const TempFolder& folder_;
+    bool rights_;
+};
+
+TEST_F(HeldFile, FileWaitingToBeDeletedIsWaitedOutAndNoLackOfRights)
+{
+    DeletedWhileHeld deleted(folder, false);
+    deleted.beginSave();
+    deleted.replace(folder.file("SUN.INI"), "new");
+    EXPECT_EQ(pausesTaken.size(), 3U);
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+
+    pausesTaken.clear();
+    folder.write("SUN.INI", "old");
+    DeletedWhileHeld denied(folder, true);
+    denied.beginSave();
+    EXPECT_THROW(denied.replace(folder.file("SUN.INI"), "new"), AccessDenied);
+    EXPECT_TRUE(pausesTaken.empty()) << "a want of rights was waited on";
+    EXPECT_EQ(folder.read("SUN.INI"), "old");
+}
+
 // What tells another program's hold from a want of rights. A file waiting
 // to be deleted answers access denied like a file we may not touch; only
 // the NT status beneath tells them apart (Wine does not show this state).
