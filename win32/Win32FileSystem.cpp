@@ -416,8 +416,10 @@ DWORD Win32FileSystem::refusalOf(const std::wstring& target) const
     if (file.valid()) {
         return ERROR_SHARING_VIOLATION;  // a hold that ended as we asked
     }
+    // Gone meanwhile, as a file waiting to be deleted goes once its last
+    // handle closes: a hold that has ended too.
     const DWORD error = GetLastError();
-    return isAHold(error, lastNtStatus()) ? ERROR_SHARING_VIOLATION : error;
+    return isAHold(error, lastNtStatus()) || error == ERROR_FILE_NOT_FOUND ? ERROR_SHARING_VIOLATION : error;
 }
 
 bool Win32FileSystem::isFile(const std::string& path) const

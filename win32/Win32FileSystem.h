@@ -43,7 +43,8 @@ protected:
     // Why the system refused to let the file at `target` be deleted or
     // replaced, asked by opening it for deletion without sharing:
     // ERROR_SHARING_VIOLATION for another program's hold (a scanner's handle
-    // with full sharing included), else the error that stands.
+    // with full sharing included, or a file that went as we asked), else the
+    // error that stands.
     [[nodiscard]] virtual DWORD refusalOf(const std::wstring& target) const;
 
 private:

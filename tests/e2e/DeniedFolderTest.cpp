@@ -107,73 +107,71 @@ TEST_F(DeniedFolderTest, RenderersFileGetsItsCopyBesideTheSettingsCopy)
               "; Tiberian Sun\r\n[Video]\r\nScreenWidth=1152\r\n  ScreenHeight = 864 \r\n[Sound]\r\nVolume=3");
 }
 
+// SUN.INI with 800 x 600, and the renderer's list as the game ships it, in
+// a game folder that scripts/as-standard-user made and named in `variable`,
+// which the game's registry entry then names. Empty where it made none.
+const std::string Settings800 = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+const std::string ShippedList = "SupportedResolutions = 640x480, 800x600\r\n";
+std::filesystem::path laidOutGame(const char* variable, GameRegistration& registration)
+{
+    const char* folder = std::getenv(variable);
+    if (folder == nullptr) {
+        return {};
+    }
+    const std::filesystem::path game = folder;
+    writeFile(game / "SUN.INI", Settings800);
+    writeFile(game / "DDrawCompat.ini", ShippedList);
+    registration.setInstallPath((game / "Sun.exe").string());
+    return game;
+}
+
 // A game folder that this account may not list, though it may read and
-// write the files in it (scripts/as-standard-user makes it, named in
-// RC_UNLISTED_GAME). A process's own file may be there unseen, so the save
-// is never made as if the folder were empty: it stops before it writes
-// anything, and the box names the folder, as the tip does before.
+// write the files in it (RC_UNLISTED_GAME). A process's own file may be
+// there unseen, so the save is never made as if the folder were empty: it
+// stops before it writes anything, and the box names the folder, as the
+// tip does before.
 TEST(UnlistedFolderTest, SaveStopsAndNamesTheFolder)
 {
-    const char* folder = std::getenv("RC_UNLISTED_GAME");
-    ASSERT_NE(folder, nullptr) << "run through scripts/as-standard-user";
-    const std::filesystem::path game = folder;
-    const std::string settings = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
-    const std::string folderList = "SupportedResolutions = 640x480, 800x600\r\n";
+    GameRegistration registration;
+    const std::filesystem::path game = laidOutGame("RC_UNLISTED_GAME", registration);
+    ASSERT_FALSE(game.empty()) << "run through scripts/as-standard-user";
     const std::string processList = "SupportedResolutions = 1024x768\r\n";
-    writeFile(game / "SUN.INI", settings);
-    writeFile(game / "DDrawCompat.ini", folderList);
     writeFile(game / "DDrawCompat-game.ini", processList);
     WIN32_FIND_DATAW found{};
     ASSERT_EQ(FindFirstFileW((game / "*").c_str(), &found), INVALID_HANDLE_VALUE) << "this account may list it";
-    GameRegistration registration;
-    registration.setInstallPath((game / "Sun.exe").string());
     const TempFolder elsewhere;
-    const Program program(elsewhere.path());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    pressKey(VK_DOWN);  // 960 x 720, which neither list has
-    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
-              L"Writes " + (game / "SUN.INI").wstring() + L"\r\nbut not while this folder cannot be listed:\r\n" +
-                  game.wstring());
+    const Program program(elsewhere.path());  // 800 x 600 checked, then 960 x 720, which no list has
+    EXPECT_EQ(tipForTheNextChoice(program), L"Writes " + (game / "SUN.INI").wstring() +
+                                              L"\r\nbut not while this folder cannot be listed:\r\n" + game.wstring());
     pressKey(VK_RETURN);
-    expectSaveRefusedForFolder(program, folder);
-    EXPECT_EQ(readFile(game / "SUN.INI"), settings);
-    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), folderList);
+    expectSaveRefusedForFolder(program, game.string());
+    EXPECT_EQ(readFile(game / "SUN.INI"), Settings800);
+    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), ShippedList);
     EXPECT_EQ(readFile(game / "DDrawCompat-game.ini"), processList);
 }
 
 // A renderer file that this account may not read, in a game folder that it
-// may list and write (scripts/as-standard-user makes it, named in
-// RC_UNREADABLE_GAME): a game run as administrator may still read it, so
-// it is never taken for an empty one. The tip names it, and the save stops
-// before it writes anything, naming it too.
+// may list and write (RC_UNREADABLE_GAME): a game run as administrator may
+// still read it, so it is never taken for an empty one. The tip names it,
+// and the save stops before it writes anything, naming it too.
 TEST(UnreadableRendererFileTest, TipAndSaveNameTheFile)
 {
-    const char* folder = std::getenv("RC_UNREADABLE_GAME");
-    ASSERT_NE(folder, nullptr) << "run through scripts/as-standard-user";
-    const std::filesystem::path game = folder;
-    const std::string settings = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
-    const std::string folderList = "SupportedResolutions = 640x480, 800x600\r\n";
-    writeFile(game / "SUN.INI", settings);
-    writeFile(game / "DDrawCompat.ini", folderList);
+    GameRegistration registration;
+    const std::filesystem::path game = laidOutGame("RC_UNREADABLE_GAME", registration);
+    ASSERT_FALSE(game.empty()) << "run through scripts/as-standard-user";
     const std::filesystem::path processFile = game / "DDrawCompat-game.ini";
     ASSERT_EQ(CreateFileW(processFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE)
         << "this account may read it";
-    GameRegistration registration;
-    registration.setInstallPath((game / "Sun.exe").string());
     const TempFolder elsewhere;
-    const Program program(elsewhere.path());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    pressKey(VK_DOWN);  // 960 x 720, which the folder's list lacks
-    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
-              L"Writes " + (game / "SUN.INI").wstring() + L"\r\nbut not while this file cannot be read:\r\n" +
-                  processFile.wstring());
+    const Program program(elsewhere.path());  // 800 x 600 checked, then 960 x 720, which no list has
+    EXPECT_EQ(tipForTheNextChoice(program), L"Writes " + (game / "SUN.INI").wstring() +
+                                              L"\r\nbut not while this file cannot be read:\r\n" +
+                                              processFile.wstring());
     pressKey(VK_RETURN);
     expectSaveRefused(program, processFile.string());
-    EXPECT_EQ(readFile(game / "SUN.INI"), settings);
-    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), folderList);
+    EXPECT_EQ(readFile(game / "SUN.INI"), Settings800);
+    EXPECT_EQ(readFile(game / "DDrawCompat.ini"), ShippedList);
 }
 
 }  // namespace

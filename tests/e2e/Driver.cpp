@@ -318,23 +318,24 @@ void expectBoxThenExit(const Program& program, const char* caption, const std::s
 
 }  // namespace
 
+void expectSaveRefusedSaying(const Program& program, const std::string& more)
+{
+    expectBoxThenExit(program, "Unable to save configuration!",
+                      "Make sure this program is located in your C&C 2 folder, the game is not running, and that no "
+                      "files are write protected." +
+                          more,
+                      0);
+}
+
 void expectSaveRefused(const Program& program, const std::string& unreadable)
 {
-    std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
-                       "no files are write protected.";
-    if (!unreadable.empty()) {
-        text += "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + unreadable;
-    }
-    expectBoxThenExit(program, "Unable to save configuration!", text, 0);
+    expectSaveRefusedSaying(
+        program, unreadable.empty() ? "" : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + unreadable);
 }
 
 void expectSaveRefusedForFolder(const Program& program, const std::string& unlisted)
 {
-    expectBoxThenExit(program, "Unable to save configuration!",
-                      "Make sure this program is located in your C&C 2 folder, the game is not running, and that no "
-                      "files are write protected.\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n" +
-                          unlisted,
-                      0);
+    expectSaveRefusedSaying(program, "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n" + unlisted);
 }
 
 void expectNotFound(const Program& program)
@@ -412,6 +413,17 @@ std::wstring tipOf(const Program& program, HWND control)
     SendMessageW(tip, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
     moveMouse({0, 0});  // away again, so that no tip is up for what follows
     return text;
+}
+
+std::wstring tipForTheNextChoice(const Program& program)
+{
+    const HWND window = program.waitForWindow();
+    if (window == nullptr) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
+    pressKey(VK_DOWN);
+    return tipOf(program, control(window, OKButtonId));
 }
 
 void clickControl(HWND control)

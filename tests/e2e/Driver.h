@@ -85,6 +85,8 @@ void expectSaveRefused(const Program& program, const std::string& unreadable = {
 // The same, where the save stopped on a folder it could not list: the box
 // names it, `unlisted`, UTF-8.
 void expectSaveRefusedForFolder(const Program& program, const std::string& unlisted);
+// The same, where the box says `more` (UTF-8) after its first sentence.
+void expectSaveRefusedSaying(const Program& program, const std::string& more);
 
 // Expects the box "C&C Tiberian Sun not found." and no window, answers it,
 // and expects the program to end with 1.
@@ -99,6 +101,10 @@ void moveMouse(POINT screen);
 // Rests the mouse on the control and reads the tip that comes up, empty if
 // none does.
 std::wstring tipOf(const Program& program, HWND control);
+// Waits for the program's window, checks the choice after the checked one
+// (Down) and reads the tip of "Set Resolution!"; empty, with a failure
+// added, where no window comes.
+std::wstring tipForTheNextChoice(const Program& program);
 // A point on the title bar's close box, as the window itself answers hit tests.
 std::optional<POINT> findCloseBox(HWND window);
 

@@ -237,16 +237,8 @@ TEST_F(HeldFolderTest, FileThatCannotBePutBackIsNamed)
     });
     ASSERT_TRUE(trap.attached());
     saveWhileHeld(window, holds[1]);
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    const MessageBoxSeen seen = readMessageBox(box);
-    EXPECT_EQ(seen.caption, "Unable to save configuration!");
-    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
-                         "that no files are write protected.\r\n\r\n"
-                         "This file was changed and could not be put back as it was:\r\n" +
-                             game.file("DDrawCompat.ini"));
-    pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    expectSaveRefusedSaying(program, "\r\n\r\nThis file was changed and could not be put back as it was:\r\n" +
+                                         game.file("DDrawCompat.ini"));
     trap.detach();
     EXPECT_EQ(trap.actionFailure(), "");
     EXPECT_TRUE(scanner.valid()) << "the save gave up before DDrawCompat.ini was saved";

@@ -163,24 +163,12 @@ TEST_F(RendererTest, FolderWhereTheFoldersOwnFileMustBeSavedIsNamed)
     lay({{"ddraw.dll", Library}});
     ASSERT_TRUE(std::filesystem::create_directory(game.path() / "DDrawCompat.ini"));
     const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    pressKey(VK_DOWN);
-    EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
-              L"Writes " + (game.path() / "SUN.INI").wstring() +
-                  L"\r\nbut not while a folder stands where this file must be saved:\r\n" +
-                  (game.path() / "DDrawCompat.ini").wstring());
+    EXPECT_EQ(tipForTheNextChoice(program), L"Writes " + (game.path() / "SUN.INI").wstring() +
+                                                L"\r\nbut not while a folder stands where this file must be saved:\r\n" +
+                                                (game.path() / "DDrawCompat.ini").wstring());
     pressKey(VK_RETURN);
-    const HWND box = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    const MessageBoxSeen seen = readMessageBox(box);
-    EXPECT_EQ(seen.caption, "Unable to save configuration!");
-    EXPECT_EQ(seen.text, "Make sure this program is located in your C&C 2 folder, the game is not running, and "
-                         "that no files are write protected.\r\n\r\n"
-                         "A folder stands where this file must be saved, so nothing was saved:\r\n" +
-                             game.file("DDrawCompat.ini"));
-    pressOk(box);
-    EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
+    expectSaveRefusedSaying(program, "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n" +
+                                         game.file("DDrawCompat.ini"));
     EXPECT_TRUE(std::filesystem::is_directory(game.path() / "DDrawCompat.ini"));
     EXPECT_TRUE(std::filesystem::is_empty(game.path() / "DDrawCompat.ini"));
     EXPECT_EQ(game.read("SUN.INI"), Settings);
@@ -201,13 +189,9 @@ TEST_F(RendererTest, FolderWhereTheMachinesOrTheUsersFileWouldBeCountsAsNone)
         game.write("SUN.INI", Settings);
         ASSERT_TRUE(CopyFileW(standInLibrary().c_str(), (game.path() / "ddraw.dll").c_str(), FALSE));
         const Program program(game.path());
-        const HWND window = program.waitForWindow();
-        ASSERT_NE(window, nullptr);
-        pressKey(VK_DOWN);
-        EXPECT_EQ(tipOf(program, control(window, OKButtonId)),
-                  L"Writes " + (game.path() / "SUN.INI").wstring() +
-                      L"\r\nand lets the game's renderer use that size:\r\n" +
-                      (game.path() / "DDrawCompat.ini").wstring());
+        EXPECT_EQ(tipForTheNextChoice(program), L"Writes " + (game.path() / "SUN.INI").wstring() +
+                                                    L"\r\nand lets the game's renderer use that size:\r\n" +
+                                                    (game.path() / "DDrawCompat.ini").wstring());
         pressKey(VK_RETURN);
         EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0)) << "the save was refused";
         EXPECT_EQ(files(), (Files{{"DDrawCompat.ini", "SupportedResolutions = native, 640x480, 800x600, 1024x768, "

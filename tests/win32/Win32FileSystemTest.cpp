@@ -662,6 +662,54 @@ TEST(Win32FileSystem, CopyTakesTheAttributesOfTheFileItIsMadeFrom)
     SetFileAttributesW(wide(folder.file("copy.ini")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Another program that makes the file, hidden, just before the rename of a
+// save that found none there: the save does not replace it blindly, but
+// reads and edits it again, and it stays hidden, as that program made it.
+class MadeHiddenMeanwhile : public Win32FileSystem {
+public:
+    explicit MadeHiddenMeanwhile(const TempFolder& folder) : folder_(folder) {}
+
+protected:
+    void justBeforeRename() const override
+    {
+        if (!made_) {
+            made_ = true;
+            folder_.write("SUN.INI", "theirs");
+            SetFileAttributesW(wide(folder_.file("SUN.INI")).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        }
+    }
+
+private:
+    const TempFolder& folder_;
+    mutable bool made_ = false;
+};
+
+TEST(Win32FileSystem, FileMadeMeanwhileKeepsItsOwnAttributes)
+{
+    TempFolder folder;
+    MadeHiddenMeanwhile files(folder);
+    EXPECT_TRUE(files.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "+ours"; }));
+    EXPECT_EQ(folder.read("SUN.INI"), "theirs+ours");
+    const std::wstring path = wide(folder.file("SUN.INI"));
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file that goes as the save asks why it was refused (its deletion ends
+// as its last handle closes) is a hold that has ended, not a refusal.
+class AskedWhyRefused : public Win32FileSystem {
+public:
+    using Win32FileSystem::refusalOf;
+};
+
+TEST(Win32FileSystem, FileGoneWhenAskedWhyItWasRefusedIsAHoldThatEnded)
+{
+    TempFolder folder;
+    const AskedWhyRefused files;
+    EXPECT_EQ(files.refusalOf(wide(folder.file("gone.ini"))), DWORD{ERROR_SHARING_VIOLATION});
+    EXPECT_EQ(files.refusalOf(wide(folder.file("no folder\\gone.ini"))), DWORD{ERROR_PATH_NOT_FOUND});
+}
+
 TEST(Win32FileSystem, SaveKeepsTheFilesCreationTime)
 {
     TempFolder folder;
