@@ -234,7 +234,8 @@ FileContents readFile(const std::wstring& path, FileStamp* stamp)
             return contents;
         }
     }
-    contents.status = isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
+    contents.status =
+        isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }
@@ -257,7 +258,8 @@ FileContents readPartOf(const std::wstring& path, std::uint64_t offset, std::siz
             return contents;
         }
     }
-    contents.status = isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
+    contents.status =
+        isShareOrLockViolation(GetLastError()) ? FileContents::Status::Held : FileContents::Status::Unreadable;
     contents.bytes.clear();
     return contents;
 }

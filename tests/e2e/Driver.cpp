@@ -329,8 +329,8 @@ void expectSaveRefusedSaying(const Program& program, const std::string& more)
 
 void expectSaveRefused(const Program& program, const std::string& unreadable)
 {
-    expectSaveRefusedSaying(
-        program, unreadable.empty() ? "" : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n" + unreadable);
+    const std::string line = "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
+    expectSaveRefusedSaying(program, unreadable.empty() ? "" : line + unreadable);
 }
 
 void expectSaveRefusedForFolder(const Program& program, const std::string& unlisted)

@@ -163,12 +163,14 @@ TEST_F(RendererTest, FolderWhereTheFoldersOwnFileMustBeSavedIsNamed)
     lay({{"ddraw.dll", Library}});
     ASSERT_TRUE(std::filesystem::create_directory(game.path() / "DDrawCompat.ini"));
     const Program program(game.path());
-    EXPECT_EQ(tipForTheNextChoice(program), L"Writes " + (game.path() / "SUN.INI").wstring() +
-                                                L"\r\nbut not while a folder stands where this file must be saved:\r\n" +
-                                                (game.path() / "DDrawCompat.ini").wstring());
+    EXPECT_EQ(tipForTheNextChoice(program),
+              L"Writes " + (game.path() / "SUN.INI").wstring() +
+                  L"\r\nbut not while a folder stands where this file must be saved:\r\n" +
+                  (game.path() / "DDrawCompat.ini").wstring());
     pressKey(VK_RETURN);
-    expectSaveRefusedSaying(program, "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n" +
-                                         game.file("DDrawCompat.ini"));
+    expectSaveRefusedSaying(program,
+                            "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n" +
+                                game.file("DDrawCompat.ini"));
     EXPECT_TRUE(std::filesystem::is_directory(game.path() / "DDrawCompat.ini"));
     EXPECT_TRUE(std::filesystem::is_empty(game.path() / "DDrawCompat.ini"));
     EXPECT_EQ(game.read("SUN.INI"), Settings);
