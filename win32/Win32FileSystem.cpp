@@ -87,17 +87,17 @@ std::size_t lastSeparator(const std::wstring& path)
 // The file a save must change. For a symbolic link that is its target, so
 // that the link survives the rename. Wine shows a Linux symbolic link as a
 // plain file, so the final path of an open handle is asked for every file.
-std::wstring resolvedTarget(const std::wstring& path)
+std::wstring resolvedTarget(const std::wstring& path, Win32FileSystem::FinalPathCall finalPathOf)
 {
     const Handle file(
         CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid()) {
         return path;  // a new file, or one the checks that follow refuse
     }
-    std::wstring target = filledIn(
-        [&file](wchar_t* text, DWORD room) { return GetFinalPathNameByHandleW(file.get(), text, room, 0); });
+    std::wstring target =
+        filledIn([&](wchar_t* text, DWORD room) { return finalPathOf(file.get(), text, room, 0); });
     if (target.empty()) {
-        return path;
+        return path;  // a driver that cannot tell (some RAM disks): the file as given
     }
     // Back from the \\?\ form to the plain one, as the path was given.
     if (target.rfind(L"\\\\?\\UNC\\", 0) == 0) {
@@ -490,7 +490,10 @@ FileContents Win32FileSystem::readAfterHolds(const std::wstring& path, FileStamp
 class Win32FileSystem::OneEdit {
 public:
     OneEdit(Win32FileSystem& files, const std::string& path, const std::string& madeFrom)
-        : files_(files), path_(path), target_(resolvedTarget(wide(path))), source_(wide(madeFrom))
+        : files_(files),
+          path_(path),
+          target_(resolvedTarget(wide(path), files.finalPathOf_)),
+          source_(wide(madeFrom))
     {
     }
     OneEdit(const OneEdit&) = delete;

@@ -36,6 +36,10 @@ public:
     // STATUS_DELETE_PENDING). Any other access denied is a matter of rights.
     [[nodiscard]] static bool isAHold(DWORD error, LONG ntStatus);
 
+    // How the final path of an open file is asked for (for a symbolic link,
+    // its target's).
+    using FinalPathCall = DWORD(WINAPI*)(HANDLE file, LPWSTR path, DWORD room, DWORD flags);
+
 protected:
     // The file's attributes and times, as GetFileAttributesExW gives them:
     // false with the last error set where it cannot tell them.
@@ -46,6 +50,8 @@ protected:
     // with full sharing included, or a file that went as we asked), else the
     // error that stands.
     [[nodiscard]] virtual DWORD refusalOf(const std::wstring& target) const;
+    // GetFinalPathNameByHandleW; a test plays a driver that cannot tell.
+    FinalPathCall finalPathOf_ = GetFinalPathNameByHandleW;
 
 private:
     // Waits before another try while another program holds a file; false

@@ -59,6 +59,7 @@ MODELLED = [
     # deleted: under Wine a denial there is always one of rights.
     Region("", "lastNtStatus()", *DELETE_PENDING),
     Region("", "refusalOf(target_);", *DELETE_PENDING),
+    Region("openToRead", "isAHold(failure, ntStatus)", *DELETE_PENDING),
     Region("followNoJunctionsOfStandardUsers", "", *REDIRECTION_GUARD),
     # The last look at a file that cannot be read: only a lock on a part of
     # it is a hold there, to be waited out; any other failure fails alike.

@@ -1,5 +1,6 @@
 // The owner of a kernel handle: each handle it has held is closed once,
-// whether it is given up, moved on or replaced.
+// whether it is given up, moved on or replaced, and kept when moved onto
+// itself.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -46,6 +47,10 @@ TEST(Handle, EachHandleHeldIsClosedOnce)
         EXPECT_TRUE(moved.close()) << "closed twice";
 
         moved = openAlone(first);
+        Handle& same = moved;
+        moved = std::move(same);
+        EXPECT_TRUE(moved.valid()) << "moved onto itself, and lost what it held";
+        EXPECT_TRUE(isOpen(first));
     }
     EXPECT_FALSE(isOpen(first)) << "still open once its owner is gone";
 }

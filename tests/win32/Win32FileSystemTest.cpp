@@ -293,6 +293,89 @@ TEST_F(HeldFile, LastingDenialFailsAtOnceAsAccessDenied)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
 }
 
+// Another program that holds the file (`name`), sharing nothing but its
+// deletion, from the save's last look at it before the rename, and may
+// write it meanwhile; it lets go at the save's first pause.
+class HeldAtTheLastLook : public Win32FileSystem {
+public:
+    HeldAtTheLastLook(const TempFolder& folder, const char* name, std::optional<std::string> writes)
+        : Win32FileSystem(notePause), folder_(folder), name_(name), writes_(std::move(writes))
+    {
+    }
+    mutable int newFiles = 0;  // each made from a read of the file
+
+protected:
+    [[nodiscard]] bool failAt(SaveStep step) const override
+    {
+        newFiles += step == SaveStep::Create ? 1 : 0;
+        if (step == SaveStep::Replace && !holder_.valid() && heldBy == nullptr) {
+            holder_ = Handle(CreateFileW(wide(folder_.file(name_)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+            DWORD written = 0;
+            if (writes_) {
+                WriteFile(holder_.get(), writes_->data(), static_cast<DWORD>(writes_->size()), &written, nullptr);
+            }
+            heldBy = &holder_;
+            holdPauses = 1;
+        }
+        return false;
+    }
+
+private:
+    const TempFolder& folder_;
+    const char* name_;
+    std::optional<std::string> writes_;
+    mutable Handle holder_{INVALID_HANDLE_VALUE};
+};
+
+// Held at the last look, so that the save cannot tell whether the file
+// stood still: it waits, then looks again. Left as it was, the new file is
+// put in place; written meanwhile, it is read and edited again, and the
+// other program's change is kept.
+TEST_F(HeldFile, FileHeldAtTheLastLookIsLookedAtAgain)
+{
+    for (const bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "written meanwhile" : "left as it was");
+        folder.write("SUN.INI", "old");
+        pausesTaken.clear();
+        heldBy = nullptr;
+        HeldAtTheLastLook held(folder, "SUN.INI", writes ? std::optional<std::string>("new") : std::nullopt);
+        held.beginSave();
+        held.edit(folder.file("SUN.INI"), [](const FileContents& now) { return now.bytes + "+ours"; });
+        EXPECT_EQ(folder.read("SUN.INI"), writes ? "new+ours" : "old+ours");
+        EXPECT_EQ(held.newFiles, writes ? 2 : 1) << "new bytes made from each read";
+        EXPECT_EQ(pausesTaken.size(), 1U);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
+    }
+}
+
+// The same for the file a new one is made from (the original of the game's
+// own copy): the copy is made again from what it holds now.
+TEST_F(HeldFile, OriginalHeldAtTheLastLookIsLookedAtAgain)
+{
+    HeldAtTheLastLook held(folder, "SUN.INI", "new");
+    held.beginSave();
+    held.edit(
+        folder.file("copy.ini"), [&](const FileContents& /*now*/) { return folder.read("SUN.INI") + "+ours"; },
+        folder.file("SUN.INI"));
+    EXPECT_EQ(folder.read("copy.ini"), "new+ours");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+}
+
+// A file that is there is edited from itself: the one it would have been
+// made from is neither read nor waited for while another program holds it.
+TEST_F(HeldFile, FileThereIsEditedWithoutWaitingOnTheOneItWouldBeMadeFrom)
+{
+    folder.write("copy.ini", "copy");
+    const Handle original = holdOpen(folder.file("SUN.INI"), 0);
+    ASSERT_TRUE(original.valid());
+    files.beginSave();
+    files.edit(
+        folder.file("copy.ini"), [](const FileContents& now) { return now.bytes + "+ours"; }, folder.file("SUN.INI"));
+    EXPECT_EQ(folder.read("copy.ini"), "copy+ours");
+    EXPECT_TRUE(pausesTaken.empty()) << "waited on the original";
+}
+
 // A file that another program has deleted while a scanner still has it
 // open stays, waiting to be deleted, until the scanner lets go; until then
 // Windows shows not even its attributes, and answers access denied, whose
@@ -693,6 +776,30 @@ TEST(Win32FileSystem, FileMadeMeanwhileKeepsItsOwnAttributes)
     const std::wstring path = wide(folder.file("SUN.INI"));
     EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Some drivers (RAM disks, file systems run by a program, that the mount
+// manager does not know) open a file but cannot tell its final path: the
+// save goes to the file as it was named.
+DWORD WINAPI noFinalPath(HANDLE /*file*/, LPWSTR /*path*/, DWORD /*room*/, DWORD /*flags*/)
+{
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+}
+
+class DriverWithoutFinalPaths : public Win32FileSystem {
+public:
+    DriverWithoutFinalPaths() { finalPathOf_ = noFinalPath; }
+};
+
+TEST(Win32FileSystem, FileWhoseFinalPathCannotBeToldIsSavedAsNamed)
+{
+    TempFolder folder;
+    folder.write("SUN.INI", "old");
+    DriverWithoutFinalPaths files;
+    files.replace(folder.file("SUN.INI"), "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"SUN.INI"});
 }
 
 // A file that goes as the save asks why it was refused (its deletion ends
