@@ -148,7 +148,10 @@ class Worker:
         self.source.mkdir(parents=True, exist_ok=True)
         sync_tree(self.root, self.source)
         if not (self.build / "CMakeCache.txt").exists():
-            status, output = run(["cmake", "--preset", "windows", "-B", str(self.build), "-DRC_BUILD_BENCH=OFF"],
+            # Each test of the core's program a test of ctest's, so that a
+            # run can pick the tests by name and stop at the first failure.
+            status, output = run(["cmake", "--preset", "windows", "-B", str(self.build), "-DRC_BUILD_BENCH=OFF",
+                                  "-DRC_CORE_TEST_PROCESSES=0"],
                                  self.source)
             if status != 0:
                 return output + f"\n{self.folder}: the build folder could not be configured"
