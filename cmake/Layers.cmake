@@ -33,6 +33,10 @@
 # the Makefile generators keep (the presets' choice); with another generator
 # it is left out, and configuring says so.
 
+# The checks beyond the views: a build that another build with the same
+# compiler checks already (the sanitized one) may leave them out.
+option(RC_CHECK_LAYERS "Check each header alone, what the compiler read, whom each library calls, and each library linked alone" ON)
+
 # The scripts of the checks, beside this file.
 set(RC_LAYER_CHECKS "${CMAKE_CURRENT_LIST_DIR}")
 
@@ -194,7 +198,7 @@ function(rc_compile_in_view target folder)
         list(APPEND units "${unit}")
     endforeach()
     set(targets ${target})
-    if(units)
+    if(units AND RC_CHECK_LAYERS)
         add_library(${target}_headers OBJECT ${units})
         list(APPEND targets ${target}_headers)
     endif()
@@ -207,7 +211,9 @@ function(rc_compile_in_view target folder)
         # same bytes wherever the build folder is.
         target_compile_options(${compiled} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${view}/=>")
     endforeach()
-    _rc_check_includes(${target} ${folder} "${view}" ${targets})
+    if(RC_CHECK_LAYERS)
+        _rc_check_includes(${target} ${folder} "${view}" ${targets})
+    endif()
 endfunction()
 
 # The folders the C++ compiler searches of itself, each also at its real
@@ -318,6 +324,9 @@ function(rc_layer_library name folder)
         endif()
     endforeach()
     target_link_libraries(${name} PUBLIC ${used_libraries} ${arg_SYSTEM_LIBRARIES})
+    if(NOT RC_CHECK_LAYERS)
+        return()
+    endif()
 
     # Linked alone: this library and those below it, each whole, with
     # nothing collected away, and the system's libraries they name.
