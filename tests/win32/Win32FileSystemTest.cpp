@@ -320,6 +320,9 @@ protected:
         }
         return false;
     }
+    // The hold ends as the rename begins: a save that went on without seeing
+    // the file stand still would put its bytes over the other program's.
+    void justBeforeRename() const override { holder_.close(); }
 
 private:
     const TempFolder& folder_;
