@@ -20,14 +20,6 @@ public:
     using SettingsError::SettingsError;
 };
 
-// An elevated save stopped before it wrote anything: Windows offers to keep
-// the process from following junctions that standard users made, and did
-// not when asked, so such a junction could lead the save anywhere.
-class JunctionsUnguarded : public SettingsError {
-public:
-    using SettingsError::SettingsError;
-};
-
 // A failed save that left something behind for the player to see to, named
 // so that they can find it: files it had changed and could not put back as
 // they were, and temporary files it could not remove.

@@ -42,11 +42,14 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
 {
     // The names as the game sees the folder: its own files and the game's
     // copies, merged. A folder that cannot be listed is never taken for an
-    // empty one: a process's own file in it would go without the size.
-    const auto namesIn = [&files](const std::string& folder) {
+    // empty one where the renderer is there: a process's own file in it
+    // would go without the size.
+    std::optional<std::string> unlisted;
+    const auto namesIn = [&files, &unlisted](const std::string& folder) {
         std::optional<std::vector<std::string>> listed = files.fileNamesIn(folder);
         if (!listed) {
-            throw UnlistableFolder(folder);
+            unlisted = unlisted.value_or(folder);
+            return std::vector<std::string>();
         }
         return std::move(*listed);
     };
@@ -76,6 +79,9 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
             add(name, std::move(lower));
         }
     }
+    // Where a folder could not be listed, its DDrawCompat.ini and ddraw.dll
+    // are looked for by name: without them, no renderer is there to be
+    // given the size, and the save goes on without it.
     const bool hasOwnFile = folderFiles.size() > 1 || files.isFile(folderFiles[0].place.path());
     if (!hasOwnFile) {
         const std::string library = paths::joined(gameFolder, "ddraw.dll");
@@ -86,6 +92,9 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         if (!product->starts_with("DDrawCompat")) {
             return std::nullopt;
         }
+    }
+    if (unlisted) {
+        throw UnlistableFolder(*unlisted);
     }
     // The game reads the machine's file through its own copy, if it has one.
     return GameRenderer(files, readAs, std::move(folderFiles), std::move(lowerNames),

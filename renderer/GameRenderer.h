@@ -66,9 +66,12 @@ public:
     // at once, as the tip reads, or as a save reads, waiting out a hold. A
     // ddraw.dll that decides it and cannot be read (as a save reads, once any
     // hold is waited out) throws UnreadableFile: the save must not go on as
-    // if the game had no renderer, and the tip says so. The folder, or the
-    // folder of the game's copies, that is there and cannot be listed throws
-    // UnlistableFolder, however it is read: its files are not known.
+    // if the game had no renderer, and the tip says so. Where the folder, or
+    // the folder of the game's copies, is there and cannot be listed, its
+    // DDrawCompat.ini and ddraw.dll are looked for by name: where they show
+    // no renderer, there is none; where they show one, or another of its
+    // files was listed, it throws UnlistableFolder, however it is read: a
+    // process's own file may lie unseen in the folder.
     static std::optional<GameRenderer> in(const std::string& gameFolder, FileSystem& files,
                                           const VirtualStore& store, const RendererPlaces& places, ReadAs readAs);
 

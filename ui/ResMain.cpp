@@ -5,7 +5,8 @@
 #include <string>
 
 #include "files/Paths.h"
-#include "files/SettingsError.h"
+#include "save/SaveWords.h"
+#include "save/SizeSave.h"
 #include "settings/Resolutions.h"
 #include "settings/SettingsLocation.h"
 #include "stores/CnCNetClient.h"
@@ -33,20 +34,6 @@ public:
 private:
     DWORD previous_ = 0;
 };
-
-// The box's line for the file that stopped a save at its reading: one that
-// could not be read, or a folder that stands where the file must be saved
-// (the game folder's DDrawCompat.ini, say), which the save refuses as no
-// file to read. `othersStay`: files saved before it stay saved.
-const char* unreadableLine(bool folder, bool othersStay)
-{
-    if (folder) {
-        return othersStay ? "\r\n\r\nA folder stands where this file must be saved, so it was not saved:\r\n"
-                          : "\r\n\r\nA folder stands where this file must be saved, so nothing was saved:\r\n";
-    }
-    return othersStay ? "\r\n\r\nThis file could not be read, so it was not saved:\r\n"
-                      : "\r\n\r\nThis file could not be read, so nothing was saved:\r\n";
-}
 
 }  // namespace
 
@@ -144,45 +131,9 @@ void TForm1::showClientNote()
 std::string TForm1::saveTargetText()
 {
     if (!IniFile) {
-        return {};
+        return {};  // saved or cancelled, or a save is under way
     }
-    const std::string target = files_.fullPath(IniFile->path());
-    const std::optional<std::string>& copy = IniFile->virtualCopy();
-    std::string text;
-    if (copy && IniFile->path() == *copy) {
-        text = "Writes your own copy, the one the game reads:\r\n" + target;
-    } else if (copy) {
-        text = "Writes " + target +
-               "\r\nIf Windows refuses, it writes your own copy instead, which the game then reads:\r\n" + *copy;
-    } else {
-        text = "Writes " + target;
-    }
-    // What would stop the save, as the save would: the folder or file, and why.
-    std::string stoppedBy;
-    const char* stoppedHow = nullptr;
-    try {
-        if (std::optional<GameRenderer> renderer = gameRendererOf(*IniFile, ReadAs::Now)) {
-            const std::vector<std::string> changed = renderer->plan(Resolutions[checkedRow()]).filesToChange();
-            if (!changed.empty()) {
-                text += "\r\nand lets the game's renderer use that size:";
-            }
-            for (const std::string& path : changed) {
-                text += "\r\n" + files_.fullPath(path);
-            }
-        }
-    } catch (const UnlistableFolder& error) {
-        stoppedBy = error.path();
-        stoppedHow = "\r\nbut not while this folder cannot be listed:\r\n";
-    } catch (const UnreadableFile& error) {
-        stoppedBy = error.path();
-        stoppedHow = files_.read(stoppedBy).status == FileContents::Status::NotAFile
-                         ? "\r\nbut not while a folder stands where this file must be saved:\r\n"
-                         : "\r\nbut not while this file cannot be read:\r\n";
-    }
-    if (stoppedHow != nullptr) {
-        text += stoppedHow + files_.fullPath(stoppedBy);
-    }
-    return text;
+    return saveTipText(previewSave(*IniFile, Resolutions[checkedRow()], savePorts()));
 }
 
 std::size_t TForm1::checkedRow()
@@ -194,12 +145,11 @@ std::size_t TForm1::checkedRow()
     return row < Resolutions.size() ? row : 0;
 }
 
-std::optional<GameRenderer> TForm1::gameRendererOf(const TIniFile& file, ReadAs readAs)
+SavePorts TForm1::savePorts()
 {
-    // The folder of the game's own file, wherever the game keeps its copy.
-    const std::string folder = paths::folderOf(files_.fullPath(file.originalPath()));
-    return GameRenderer::in(folder, files_, systemVirtualStore(),
-                            rendererPlacesIn(machineDataFolder(), userDataFolder()), readAs);
+    // Asked anew each time: a tip or a save may come long after start-up.
+    return {files_, systemVirtualStore(), rendererPlacesIn(machineDataFolder(), userDataFolder()), runsElevated,
+            [] { return followNoJunctionsOfStandardUsers(); }};
 }
 
 void TForm1::OKButtonClick()
@@ -210,90 +160,12 @@ void TForm1::OKButtonClick()
     // Released when the save is done, failed or not; taken out of the field
     // now, so that nothing that arrives while the save waits can use it.
     const std::unique_ptr<TIniFile> file = std::move(IniFile);
-    const std::size_t row = checkedRow();
-    // Both values in one save: a failure leaves the file as it was,
-    // never a width without its height.
-    const std::array<IntegerEntry, 2> entries{{{"ScreenWidth", Resolutions[row].Width},
-                                               {"ScreenHeight", Resolutions[row].Height}}};
-    bool failed = false;
-    std::string stoppedBy;                 // the file or folder that stopped the save
-    const char* stoppedHow = nullptr;      // and how, for the box
-    const char* stoppedWhy = nullptr;      // what stopped it, where no file or folder did
-    bool unreadable = false;               // stoppedBy is a file that could not be read
-    bool othersStay = false;               // and files saved before it stay saved
-    std::vector<std::string> notRestored;  // changed, and not put back
-    std::vector<std::string> temporaries;  // could not be removed
-    {
+    const SaveResult result = [&] {
         const SavingGuard saving(*this);
-        // One wait for other programs' holds, for all the files together.
-        files_.beginSave();
-        bool rendererSaved = false;
-        try {
-            // Elevated, where Windows offers to keep the save from following
-            // a standard user's junction and then does not, nothing is saved.
-            guardElevatedSave(runsElevated());
-            // Every file that decides what is written is read before any is
-            // written. The game's renderer first: should it refuse, SUN.INI
-            // keeps the size the game can start in.
-            file->checkReadable();
-            if (std::optional<GameRenderer> renderer = gameRendererOf(*file, ReadAs::InSave)) {
-                rendererSaved = renderer->allow(renderer->plan(Resolutions[row]));
-            }
-            file->writeIntegers("Video", entries);
-        } catch (const JunctionsUnguarded&) {
-            failed = true;
-            stoppedWhy = "\r\n\r\nWindows could not guard this elevated run against junctions, so nothing was "
-                         "saved. Run it without elevation.";
-        } catch (const UnreadableFile& error) {
-            failed = true;
-            stoppedBy = error.path();
-            unreadable = true;
-            othersStay = rendererSaved;  // the renderer's files, at SUN.INI's own save
-        } catch (const UnlistableFolder& error) {
-            failed = true;
-            stoppedBy = error.path();
-            stoppedHow = "\r\n\r\nThis folder could not be listed, so nothing was saved:\r\n";
-        } catch (const SaveLeftovers& error) {
-            failed = true;
-            notRestored = error.notRestored();
-            temporaries = error.temporaries();
-            stoppedBy = error.unreadable();
-            unreadable = true;
-            othersStay = !notRestored.empty();
-        } catch (...) {
-            failed = true;
-        }
-    }
-    if (unreadable && !stoppedBy.empty()) {
-        // Asked once the save is over: what stands there now is what the
-        // player will find.
-        const bool folder = files_.read(stoppedBy).status == FileContents::Status::NotAFile;
-        stoppedHow = unreadableLine(folder, othersStay);
-    }
-    if (failed) {
-        std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and "
-                           "that no files are write protected.";
-        if (!stoppedBy.empty()) {
-            text += stoppedHow + files_.fullPath(stoppedBy);
-        }
-        if (stoppedWhy != nullptr) {
-            text += stoppedWhy;
-        }
-        if (!notRestored.empty()) {
-            text += notRestored.size() == 1 ? "\r\n\r\nThis file was changed and could not be put back as it was:"
-                                            : "\r\n\r\nThese files were changed and could not be put back as they were:";
-            for (const std::string& path : notRestored) {
-                text += "\r\n" + files_.fullPath(path);
-            }
-        }
-        if (!temporaries.empty()) {
-            text += temporaries.size() == 1 ? "\r\n\r\nA temporary file could not be removed; you may delete it:"
-                                            : "\r\n\r\nTemporary files could not be removed; you may delete them:";
-            for (const std::string& path : temporaries) {
-                text += "\r\n" + path;
-            }
-        }
-        showErrorBox(handle(), "Unable to save configuration!", text);
+        return saveSize(*file, Resolutions[checkedRow()], savePorts());
+    }();
+    if (!result.saved()) {
+        showErrorBox(handle(), SaveFailedCaption, saveFailedText(result));
     }
     close();
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "renderer/GameRenderer.h"
+#include "save/SavePorts.h"
 #include "settings/IniFile.h"
 #include "win32/Win32FileSystem.h"
 #include "window/Controls.h"
@@ -58,10 +58,8 @@ private:
     [[nodiscard]] std::string saveTargetText();
     // The checked choice's row of the resolution table.
     [[nodiscard]] std::size_t checkedRow();
-    // The renderer in the game's folder, as it is now; looked for only when
-    // a tip or a save needs it, never at start-up. nullopt where there is
-    // none.
-    [[nodiscard]] std::optional<GameRenderer> gameRendererOf(const TIniFile& file, ReadAs readAs);
+    // What a tip or a save needs of the system.
+    [[nodiscard]] SavePorts savePorts();
     void close();
 
     // While a save runs, the window may not close nor let the session end.

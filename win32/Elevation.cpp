@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "files/SettingsError.h"
 #include "win32/Handle.h"
 
 namespace {
@@ -73,11 +72,4 @@ bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls)
     // Taken at its word only once it reads back so.
     const std::optional<PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY> after = redirectionTrust(calls);
     return after && after->EnforceRedirectionTrust != 0;
-}
-
-void guardElevatedSave(bool elevated, const MitigationPolicyCalls& calls)
-{
-    if (elevated && !followNoJunctionsOfStandardUsers(calls)) {
-        throw JunctionsUnguarded("the system did not guard this elevated save against junctions");
-    }
 }

@@ -27,9 +27,3 @@ struct MitigationPolicyCalls {
 // False where Windows offers the policy and it is not in force once asked
 // for: an elevated save must then not go on.
 [[nodiscard]] bool followNoJunctionsOfStandardUsers(const MitigationPolicyCalls& calls = systemMitigationPolicyCalls());
-
-// What an elevated save asks before it reads or writes anything: for an
-// elevated process (`elevated`), throws JunctionsUnguarded where
-// followNoJunctionsOfStandardUsers says it must not go on. A process that
-// is not elevated asks Windows nothing.
-void guardElevatedSave(bool elevated, const MitigationPolicyCalls& calls = systemMitigationPolicyCalls());

@@ -23,6 +23,8 @@ public:
     // hold out.
     std::set<std::string> heldBriefly;
     std::vector<std::string> readsInSave;  // the paths a save read first, in order
+    mutable std::vector<std::string> looks;  // every path read, listed or looked for, in order
+    std::vector<std::string> written;        // every file written, in order
     std::set<std::string> denied;      // folders where the system refuses saves
     std::set<std::string> missing;     // folders that do not exist until created
     std::map<std::string, unsigned> attributes;  // a file's own flags, which a save keeps
@@ -35,10 +37,15 @@ public:
     std::string currentFolder = "C:\\Current";  // where relative paths start
     int saves = 0;
 
-    [[nodiscard]] bool isFile(const std::string& path) const override { return files.contains(path); }
+    [[nodiscard]] bool isFile(const std::string& path) const override
+    {
+        looks.push_back(path);
+        return files.contains(path);
+    }
 
     [[nodiscard]] FileContents read(const std::string& path) const override
     {
+        looks.push_back(path);
         if (unreadable.contains(path) || heldBriefly.contains(path)) {
             return {FileContents::Status::Held, {}};
         }
@@ -82,6 +89,7 @@ public:
             return false;
         }
         ++saves;
+        written.push_back(path);
         if (!files.contains(path) && attributes.contains(madeFrom)) {
             attributes[path] = attributes[madeFrom];
         }
@@ -115,6 +123,7 @@ public:
 
     [[nodiscard]] std::optional<std::vector<std::string>> fileNamesIn(const std::string& folder) const override
     {
+        looks.push_back(folder);
         if (unlistable.contains(folder)) {
             return std::nullopt;
         }

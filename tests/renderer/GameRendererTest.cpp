@@ -260,6 +260,43 @@ TEST_F(GameRendererTest, FolderThatCannotBeListedStopsTheSave)
     EXPECT_TRUE(GameRenderer::in(protectedGame, machine, Store, Places, ReadAs::InSave).has_value());
 }
 
+// Where the folder cannot be listed, DDrawCompat.ini and ddraw.dll are
+// looked for by name, through the game's copies: either shows the renderer,
+// and the save stops; neither, and there is none (an install without it).
+TEST_F(GameRendererTest, FolderThatCannotBeListedIsLookedIntoByName)
+{
+    const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
+    const std::string protectedGame = "C:\\Program Files (x86)\\TS";
+    struct Case {
+        const char* name;
+        std::string path;  // what shows the renderer; empty for nothing
+        bool library;
+    };
+    for (const Case& c : {Case{"nothing", "", false}, Case{"library", protectedGame + "\\ddraw.dll", true},
+                          Case{"folders_file", protectedGame + "\\DDrawCompat.ini", false},
+                          Case{"folders_file_copy", copies + "\\DDrawCompat.ini", false}}) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem machine;
+        machine.unlistable.insert(protectedGame);
+        machine.files[protectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 1024x768\n";  // unseen
+        if (!c.path.empty()) {
+            machine.files[c.path] = c.library ? standInLibrary() : Shipped;
+        }
+        for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
+            if (c.path.empty()) {
+                EXPECT_FALSE(GameRenderer::in(protectedGame, machine, Store, Places, readAs).has_value());
+                continue;
+            }
+            try {
+                (void)GameRenderer::in(protectedGame, machine, Store, Places, readAs);
+                ADD_FAILURE() << "took the folder for one without the renderer";
+            } catch (const UnlistableFolder& error) {
+                EXPECT_EQ(error.path(), protectedGame);
+            }
+        }
+    }
+}
+
 // What the tip names: a file that another program holds now may need the
 // size, and a save waits the hold out, so it is named with those that do.
 // One that cannot be read otherwise stops a save, and the tip's plan too.

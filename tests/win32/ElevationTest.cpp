@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 
-#include "files/SettingsError.h"
 #include "win32/Elevation.h"
 
 namespace {
@@ -108,22 +107,6 @@ TEST_P(RedirectionGuard, SaveGoesOnOnlyWhereThePolicyIsNotOfferedOrInForce)
     EXPECT_EQ(setCalls, offered && !system.enforcedAtStart && system.hasSet ? 1 : 0)
         << "the policy is asked for where it is offered and not yet in force, and only there";
     EXPECT_EQ(audited, system.auditedAtStart) << "the system's logging of the policy was changed";
-}
-
-// The save's own error, which its box tells apart from the others; a
-// process that is not elevated asks nothing, whatever the system.
-TEST_P(RedirectionGuard, ElevatedSaveThatMayNotGoOnStopsWithItsOwnError)
-{
-    const System& system = GetParam();
-    const MitigationPolicyCalls elevated = playedBy(system);
-    if (system.goesOn) {
-        EXPECT_NO_THROW(guardElevatedSave(true, elevated));
-    } else {
-        EXPECT_THROW(guardElevatedSave(true, elevated), JunctionsUnguarded);
-    }
-    const MitigationPolicyCalls limited = playedBy(system);
-    EXPECT_NO_THROW(guardElevatedSave(false, limited));
-    EXPECT_EQ(setCalls, 0) << "a process that is not elevated asked for the policy";
 }
 
 //                 name                        get    knows  fills  start  audit  set    works  takes  goes on
