@@ -87,7 +87,13 @@ std::optional<GameRenderer> GameRenderer::in(const std::string& gameFolder, File
         const std::string library = paths::joined(gameFolder, "ddraw.dll");
         const std::optional<std::string> product = productNameOf(files, library, readAs);
         if (!product) {
-            throw UnreadableFile(library);  // whether the folder has a renderer is not known
+            // Whether the folder has a renderer is not known. Where the
+            // folder could not be listed either, that is the cause: Wine,
+            // for one, lists a folder to find a name that is not there.
+            if (unlisted) {
+                throw UnlistableFolder(*unlisted);
+            }
+            throw UnreadableFile(library);
         }
         if (!product->starts_with("DDrawCompat")) {
             return std::nullopt;

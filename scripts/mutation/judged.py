@@ -1,20 +1,18 @@
 """What is said of some mutants beforehand: the code whose effect Wine only
-models, and the mutants judged equivalent.
+models, and the mutants judged equivalent (each layer lists its own:
+equivalent-core.txt, equivalent-windows.txt).
 
 Code that Wine only models runs under Wine, but Wine does not show what it
 does: its mutants are run and counted apart, each group with the tests that
 judge it on Windows. A region is a function (as the site finder names it,
 Class::name), or a text that stands on the site's line or the line after
 it (so an `if` is marked by its first statement), or both. A region that
-no drawn site falls in is named as such, so that a mark the code has
-outgrown is seen.
+holds no site, or an equivalent that names no mutant, stops the run, so
+that a mark the code has outgrown is seen.
 """
 
 import re
 from dataclasses import dataclass
-from pathlib import Path
-
-EQUIVALENT_FILE = Path(__file__).resolve().parent / "equivalent.txt"
 
 ACCESS_RULES = ("a file's own access rules: Wine derives a file's rules from Linux's modes",
                 "Lists/SavedAccessList.KeepsTheFilesOwnRules/* (skipped under Wine)")
@@ -64,10 +62,6 @@ MODELLED = [
     # The last look at a file that cannot be read: only a lock on a part of
     # it is a hold there, to be waited out; any other failure fails alike.
     Region("stillAsRead", "return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;", *BYTE_RANGE_LOCKS),
-    # Why a file that is open could not be read: under Wine only a failure
-    # of the disk, never a hold, so the reason changes nothing there.
-    Region("readFile", "*error = GetLastError();", *BYTE_RANGE_LOCKS),
-    Region("readPartOf", "*error = GetLastError();", *BYTE_RANGE_LOCKS),
     Region("KeyHandle::~KeyHandle", "", *HANDLE_COUNT),
     # A handle's final path on a share, \\?\UNC\server\share, back to \\server\share.
     Region("resolvedTarget", "UNC", *NETWORK_SHARE),
@@ -93,7 +87,7 @@ class Equivalent:
         return (self.file, self.function, self.before, self.after, self.repeat)
 
 
-def equivalents(path=EQUIVALENT_FILE):
+def equivalents(path):
     """The judged-equivalent mutants, by their key.
 
     Each entry: `[File.cpp] Function` (no function: file scope), with `#N`

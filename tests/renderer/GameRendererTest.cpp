@@ -262,17 +262,20 @@ TEST_F(GameRendererTest, FolderThatCannotBeListedStopsTheSave)
 
 // Where the folder cannot be listed, DDrawCompat.ini and ddraw.dll are
 // looked for by name, through the game's copies: either shows the renderer,
-// and the save stops; neither, and there is none (an install without it).
+// or a library that cannot be read may, and the save stops, naming the
+// folder; neither, and there is none (an install without it).
 TEST_F(GameRendererTest, FolderThatCannotBeListedIsLookedIntoByName)
 {
     const std::string copies = "C:\\Users\\Ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\TS";
     const std::string protectedGame = "C:\\Program Files (x86)\\TS";
     struct Case {
         const char* name;
-        std::string path;  // what shows the renderer; empty for nothing
+        std::string path;  // what shows the renderer, or may; empty for nothing
         bool library;
+        bool unreadable = false;  // and it cannot be read: whether the renderer is there is not known
     };
     for (const Case& c : {Case{"nothing", "", false}, Case{"library", protectedGame + "\\ddraw.dll", true},
+                          Case{"unreadable_library", protectedGame + "\\ddraw.dll", true, true},
                           Case{"folders_file", protectedGame + "\\DDrawCompat.ini", false},
                           Case{"folders_file_copy", copies + "\\DDrawCompat.ini", false}}) {
         SCOPED_TRACE(c.name);
@@ -281,6 +284,9 @@ TEST_F(GameRendererTest, FolderThatCannotBeListedIsLookedIntoByName)
         machine.files[protectedGame + "\\DDrawCompat-game.ini"] = "SupportedResolutions = 1024x768\n";  // unseen
         if (!c.path.empty()) {
             machine.files[c.path] = c.library ? standInLibrary() : Shipped;
+        }
+        if (c.unreadable) {
+            machine.readFails.insert(c.path);
         }
         for (const ReadAs readAs : {ReadAs::Now, ReadAs::InSave}) {
             if (c.path.empty()) {
