@@ -54,11 +54,11 @@ bool listOf(PSECURITY_DESCRIPTOR descriptor, PACL& list, bool& isProtected)
 
 }  // namespace
 
-std::wstring accessRulesOf(const std::wstring& path)
+std::wstring accessRulesOf(HANDLE file)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
         return {};
     }
     const Descriptor owned(descriptor);

@@ -9,9 +9,9 @@
 // A null access list, which lets everyone do everything, as SDDL writes it.
 inline constexpr const wchar_t* NullAccessList = L"D:NO_ACCESS_CONTROL";
 
-// The access rules of the file at `path`, DACL only; empty when they cannot
-// be read or the file system keeps none (FAT).
-std::wstring accessRulesOf(const std::wstring& path);
+// The access rules of the open file, DACL only; empty when they cannot be
+// read (the handle lacks READ_CONTROL) or the file system keeps none (FAT).
+std::wstring accessRulesOf(HANDLE file);
 
 // What a file made anew beside the old one must be given so that it has the
 // old one's rules: a protected list whole, a null list (open to everyone)

@@ -108,6 +108,23 @@ std::wstring resolvedTarget(const std::wstring& path, Win32FileSystem::FinalPath
     return target;
 }
 
+// The file opened to be asked about, not read: for its attributes, and for
+// its access rules where this account may read them. Asking for no access
+// to its bytes, it is refused by no other program's hold, and holds nothing
+// from anyone; a folder opens too, to be told from a file.
+Handle openToAskAbout(const std::wstring& path)
+{
+    const auto open = [&path](DWORD access) {
+        return Handle(CreateFileW(path.c_str(), access, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr));
+    };
+    Handle file = open(FILE_READ_ATTRIBUTES | READ_CONTROL);
+    if (!file.valid() && GetLastError() == ERROR_ACCESS_DENIED) {
+        file = open(FILE_READ_ATTRIBUTES);  // without its rules: the new file takes its folder's
+    }
+    return file;
+}
+
 // A new, empty file beside the target, under a name nobody else uses.
 Handle createTemporary(const std::wstring& target, DWORD access, std::wstring& name)
 {
@@ -356,18 +373,31 @@ private:
 // file is another file, made with its folder's defaults.
 class FileDetails {
 public:
-    // The attributes, creation time and access rules of the file at `path`:
+    // The attributes, creation time and access rules of a file, and which
+    // file it is, as Win32FileSystem::detailsOf gives them: of its rules,
     // what the administrator granted or denied on the file itself, and
     // whether it takes its folder's rules.
-    void readFrom(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& data)
+    void readFrom(const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& rules)
     {
-        takeAttributesOf(data);
-        created_ = data.ftCreationTime;
-        rules_ = rulesToCarryOver(accessRulesOf(path));
+        takeAttributesOf(info);
+        created_ = info.ftCreationTime;
+        rules_ = rulesToCarryOver(rules);
     }
 
-    // Only the attributes, for a new file made after another one.
-    void takeAttributesOf(const WIN32_FILE_ATTRIBUTE_DATA& data) { attributes_ = data.dwFileAttributes & KeptAttributes; }
+    // Only the attributes, and which file, for a new file made after
+    // another one.
+    void takeAttributesOf(const BY_HANDLE_FILE_INFORMATION& info)
+    {
+        attributes_ = info.dwFileAttributes & KeptAttributes;
+        takenFrom_ = stampOf(info);
+    }
+
+    // Whether they were taken from the file that `stamp` names (the last
+    // file they were taken from): the same volume, the same file on it.
+    [[nodiscard]] bool areOf(const FileStamp& stamp) const
+    {
+        return takenFrom_.volume == stamp.volume && takenFrom_.file == stamp.file;
+    }
 
     // The rights the new file must be opened with to take them.
     [[nodiscard]] DWORD access() const { return rules_.empty() ? 0 : DWORD{WRITE_DAC | READ_CONTROL}; }
@@ -395,6 +425,7 @@ private:
     DWORD attributes_ = 0;
     FILETIME created_{};  // zero: the new file's own
     std::wstring rules_;  // as SDDL; empty: the ones it inherits
+    FileStamp takenFrom_;  // zero: none taken
 };
 
 }  // namespace
@@ -407,9 +438,14 @@ bool Win32FileSystem::isAHold(DWORD error, LONG ntStatus)
     return isShareOrLockViolation(error) || (error == ERROR_ACCESS_DENIED && ntStatus == StatusDeletePending);
 }
 
-bool Win32FileSystem::attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const
+bool Win32FileSystem::detailsOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, std::wstring& rules) const
 {
-    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
+    const Handle file = openToAskAbout(path);
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) {
+        return false;
+    }
+    rules = accessRulesOf(file.get());
+    return true;
 }
 
 DWORD Win32FileSystem::refusalOf(const std::wstring& target) const
@@ -501,10 +537,11 @@ public:
 
     // Take what the file keeps (refusing a folder or a read-only file), wait
     // out any hold on it, read it, write a temporary file beside it, check
-    // that the old one stood still and rename, waiting out a hold. A file
-    // that another program wrote meanwhile goes through it all again, so
-    // that what it keeps, and its bytes, are its own. False, with nothing
-    // written, where the edit gives no bytes.
+    // that the old one stood still, and is the one whose details were taken,
+    // and rename, waiting out a hold. A file that another program wrote or
+    // replaced meanwhile goes through it all again, so that what it keeps,
+    // and its bytes, are its own. False, with nothing written, where the
+    // edit gives no bytes.
     bool run(const Edit& edit)
     {
         for (int reread = 0;; ++reread) {
@@ -560,12 +597,13 @@ private:
     // held until it has gone.
     void keepDetails()
     {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        while (!files_.attributesOf(target_, data)) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        std::wstring rules;
+        while (!files_.detailsOf(target_, info, rules)) {
             DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND) {
-                if (!source_.empty() && files_.attributesOf(source_, data)) {
-                    details_.takeAttributesOf(data);
+                if (!source_.empty() && files_.detailsOf(source_, info, rules)) {
+                    details_.takeAttributesOf(info);
                 }
                 return;
             }
@@ -576,14 +614,14 @@ private:
                 fail(error);
             }
         }
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             throw UnreadableFile(path_);  // no file at all: nothing to edit
         }
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
             // Checked here because Wine, running as root, would replace a read-only file.
             fail(ERROR_WRITE_PROTECT);
         }
-        details_.readFrom(target_, data);
+        details_.readFrom(info, rules);
     }
 
     // Whether we may replace the file at all. Another program's hold is
@@ -695,13 +733,14 @@ private:
     }
 
     // Whether another program has written the file (or the one it is made
-    // from) since it was read: stale if so, refused (naming the file) where
-    // it could not be told, nothing where it stood still. Bytes made without
+    // from) since it was read, or the file read is not the one whose details
+    // the new file keeps: stale if so, refused (naming the file) where it
+    // could not be told, nothing where it stood still. Bytes made without
     // reading a file that could not be read are not stale.
     std::optional<Renaming> changedSinceRead(const EditedFrom& from) const
     {
-        bool same = true;
-        if (!from.now.failed()) {
+        bool same = detailsAreOfTheFileRead(from);
+        if (same && !from.now.failed()) {
             if (const DWORD error = stillAsRead(target_, from.now, from.nowStamp, same); error != ERROR_SUCCESS) {
                 return Renaming{Renaming::Outcome::Refused, error, &target_};
             }
@@ -713,9 +752,22 @@ private:
             }
         }
         if (!same) {
-            return Renaming{Renaming::Outcome::Stale};  // written meanwhile
+            return Renaming{Renaming::Outcome::Stale};  // written or replaced meanwhile
         }
         return std::nullopt;
+    }
+
+    // Whether what the new file keeps was taken from the file its bytes come
+    // from: the file read, or for a new file the one it is made from. Not
+    // where another program (a sync client, say) put another file in its
+    // place between the two, while the save waited out its hold: the try is
+    // then made again, with that file's details.
+    [[nodiscard]] bool detailsAreOfTheFileRead(const EditedFrom& from) const
+    {
+        if (from.now.status == FileContents::Status::Read) {
+            return details_.areOf(from.nowStamp);
+        }
+        return from.original.status != FileContents::Status::Read || details_.areOf(from.originalStamp);
     }
 
     Win32FileSystem& files_;

@@ -41,9 +41,12 @@ public:
     using FinalPathCall = DWORD(WINAPI*)(HANDLE file, LPWSTR path, DWORD room, DWORD flags);
 
 protected:
-    // The file's attributes and times, as GetFileAttributesExW gives them:
-    // false with the last error set where it cannot tell them.
-    virtual bool attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const;
+    // What a save keeps of the file at `path`, and which file that is, both
+    // through one handle, so that they are of one and the same file: its
+    // information (attributes, creation time, volume and index) and its own
+    // access rules (as SDDL; none where this account may not read them).
+    // False with the last error set where it cannot tell them.
+    virtual bool detailsOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, std::wstring& rules) const;
     // Why the system refused to let the file at `target` be deleted or
     // replaced, asked by opening it for deletion without sharing:
     // ERROR_SHARING_VIOLATION for another program's hold (a scanner's handle

@@ -15,7 +15,11 @@ import re
 from dataclasses import dataclass
 
 ACCESS_RULES = ("a file's own access rules: Wine derives a file's rules from Linux's modes",
-                "Lists/SavedAccessList.KeepsTheFilesOwnRules/* (skipped under Wine)")
+                "Lists/SavedAccessList.KeepsTheFilesOwnRules/* (skipped under Wine), "
+                "HeldFile.FileReplacedDuringAWaitKeepsTheReplacementsRules (under Wine only whether everyone "
+                "may write the file)")
+UNREADABLE_RULES = ("a file whose rules this account may not read: Wine lets a file's owner read them",
+                    "Win32FileSystem.FileWhoseRulesCannotBeReadKeepsItsAttributes (skipped under Wine)")
 DELETE_PENDING = ("a file waiting to be deleted: Wine opens one as any other, with no NT status",
                   "Win32FileSystem.HoldsAreToldFromRights (the rule, on the codes: the state itself "
                   "only Windows makes), HeldFile.FileWaitingToBeDeletedIsWaitedOutAndNoLackOfRights "
@@ -52,6 +56,8 @@ MODELLED = [
     Region("accessRulesOf", "", *ACCESS_RULES),
     Region("setAccessRules", "", *ACCESS_RULES),
     Region("FileDetails::access", "", *ACCESS_RULES),
+    # Opened again without the right to read its rules where it was denied.
+    Region("openToAskAbout", "file = open(FILE_READ_ATTRIBUTES);", *UNREADABLE_RULES),
     Region("lastNtStatus", "", *DELETE_PENDING),
     # Where an access denied is asked whether it is a file waiting to be
     # deleted: under Wine a denial there is always one of rights.

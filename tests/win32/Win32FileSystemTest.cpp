@@ -8,6 +8,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,16 +33,21 @@ Handle holdOpen(const std::string& path, DWORD share)
 }
 
 // A save's pauses, taken at once and written down; the hold of `heldBy`
-// ends after `holdPauses` of them, as another program lets go.
+// ends after `holdPauses` of them, as another program lets go, and that
+// program then does `onLetGo`, if anything.
 std::vector<unsigned> pausesTaken;
 Handle* heldBy = nullptr;
 std::size_t holdPauses = 0;
+std::function<void()> onLetGo;
 
 void notePause(unsigned milliseconds)
 {
     pausesTaken.push_back(milliseconds);
     if (heldBy != nullptr && pausesTaken.size() == holdPauses) {
         heldBy->close();
+        if (onLetGo) {
+            onLetGo();
+        }
     }
 }
 
@@ -54,9 +60,14 @@ protected:
     {
         pausesTaken.clear();
         heldBy = nullptr;
+        onLetGo = nullptr;
         folder.write("SUN.INI", "old");
     }
-    void TearDown() override { heldBy = nullptr; }
+    void TearDown() override
+    {
+        heldBy = nullptr;
+        onLetGo = nullptr;
+    }
 
     [[nodiscard]] unsigned pausedInAll() const
     {
@@ -392,7 +403,8 @@ public:
     }
 
 protected:
-    [[nodiscard]] bool attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) const override
+    [[nodiscard]] bool detailsOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info,
+                                 std::wstring& rules) const override
     {
         if (rights_ || pausesTaken.size() < 3) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -400,7 +412,7 @@ protected:
         }
         // The scanner let go: the deletion ends.
         DeleteFileW(wide(folder_.file("SUN.INI")).c_str());
-        return Win32FileSystem::attributesOf(path, data);
+        return Win32FileSystem::detailsOf(path, info, rules);
     }
     [[nodiscard]] DWORD refusalOf(const std::wstring& /*target*/) const override
     {
@@ -879,6 +891,32 @@ INSTANTIATE_TEST_SUITE_P(
         AccessListCase{"null", "D:NO_ACCESS_CONTROL", true, "D:NO_ACCESS_CONTROL"}),
     [](const testing::TestParamInfo<AccessListCase>& c) { return c.param.name; });
 
+// A file whose rules this account may not read, as a list that grants
+// everyone, its owner's own rights (S-1-3-4) included, all but READ_CONTROL
+// makes it: the save keeps what it may see, the attributes, and the new
+// file takes its folder's rules, as where the file has none of its own.
+// Wine lets a file's owner read its rules whatever its list says.
+TEST(Win32FileSystem, FileWhoseRulesCannotBeReadKeepsItsAttributes)
+{
+    TempFolder folder;
+    folder.write("SUN.INI", "old");
+    const std::string file = folder.file("SUN.INI");
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    constexpr const char* AllButReadingRules = "D:P(A;;0x1d01ff;;;WD)(A;;0x1d01ff;;;S-1-3-4)";
+    const bool set = setAccessList(file, AllButReadingRules, true);
+    const Handle rulesRead(CreateFileA(file.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!set || rulesRead.valid()) {
+        GTEST_SKIP() << "this system lets the owner of a file read its rules whatever its list says (Wine)";
+    }
+    Win32FileSystem files;
+    files.replace(file, "new");
+    EXPECT_EQ(folder.read("SUN.INI"), "new");
+    EXPECT_EQ(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_NE(accessRules(file), "unreadable") << "not the folder's rules";
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // What a save gives its new file of the old one's access rules, as text.
 TEST(Win32FileSystem, OnlyTheFilesOwnRulesAreCarriedOver)
 {
@@ -899,6 +937,94 @@ TEST(Win32FileSystem, OnlyTheFilesOwnRulesAreCarriedOver)
              Case{L"", L""},
          }) {
         EXPECT_EQ(rulesToCarryOver(c.rules), c.carried) << utf8(c.rules);
+    }
+}
+
+// A sync client that holds the file, sharing nothing, while it fetches
+// another copy of it, then lets go and renames that copy over it: the save
+// that waited out the hold replaces that copy, and keeps what the copy has
+// of its own, not what the file it took the place of had. So too for the
+// original of a file made anew from it: the new file takes the attributes
+// of the original that its bytes come from.
+struct Replacement {
+    const char* name;
+    DWORD held;         // the attributes of the file the save finds
+    DWORD replacement;  // of the one renamed over it while the save waits
+    const char* saved;  // the held file, or a copy made from it
+};
+
+TEST_F(HeldFile, FileReplacedDuringAWaitKeepsTheReplacementsAttributes)
+{
+    constexpr DWORD HiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const std::wstring held = wide(folder.file("SUN.INI"));
+    const std::wstring synced = wide(folder.file("synced.ini"));
+    for (const Replacement& c : {
+             Replacement{"hidden over plain", FILE_ATTRIBUTE_NORMAL, HiddenSystem, "SUN.INI"},
+             Replacement{"plain over hidden", HiddenSystem, FILE_ATTRIBUTE_NORMAL, "SUN.INI"},
+             Replacement{"hidden over the original of a copy", FILE_ATTRIBUTE_NORMAL, HiddenSystem, "copy.ini"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const bool copy = std::string_view(c.saved) != "SUN.INI";
+        const std::wstring saved = wide(folder.file(c.saved));
+        SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(saved.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(wide(folder.file("copy.ini")).c_str());
+        folder.write("SUN.INI", "old");
+        folder.write("synced.ini", "theirs");
+        ASSERT_TRUE(SetFileAttributesW(held.c_str(), c.held) && SetFileAttributesW(synced.c_str(), c.replacement));
+        Handle syncClient = holdOpen(folder.file("SUN.INI"), 0);
+        ASSERT_TRUE(syncClient.valid());
+        heldBy = &syncClient;
+        holdPauses = 1;
+        onLetGo = [&] { EXPECT_TRUE(MoveFileExW(synced.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING)); };
+        pausesTaken.clear();
+        files.beginSave();
+        files.edit(
+            folder.file(c.saved),
+            [&](const FileContents& now) { return (copy ? folder.read("SUN.INI") : now.bytes) + "+ours"; },
+            copy ? folder.file("SUN.INI") : "");
+        EXPECT_EQ(folder.read(c.saved), "theirs+ours");
+        EXPECT_EQ(GetFileAttributesW(saved.c_str()) & HiddenSystem, c.replacement & HiddenSystem);
+        EXPECT_EQ(pausesTaken.size(), 1U);
+        const std::vector<std::string> names = copy ? std::vector<std::string>{"SUN.INI", "copy.ini"}
+                                                    : std::vector<std::string>{"SUN.INI"};
+        EXPECT_EQ(folder.names(), names);
+    }
+    SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(wide(folder.file("copy.ini")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The same for the file's own access rules: those of the file renamed over
+// it. Wine derives a file's rules from Linux's modes, so that it shows only
+// whether everyone may write the file; that much is enough to tell the two
+// files' rules apart there.
+TEST_F(HeldFile, FileReplacedDuringAWaitKeepsTheReplacementsRules)
+{
+    constexpr const char* UsersModify = "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
+    constexpr const char* OpenToEveryone = "D:NO_ACCESS_CONTROL";
+    const std::string held = folder.file("SUN.INI");
+    const std::string synced = folder.file("synced.ini");
+    for (const auto& [before, replacement] : {std::pair{UsersModify, OpenToEveryone},
+                                              std::pair{OpenToEveryone, UsersModify}}) {
+        SCOPED_TRACE(std::string(replacement) + " over " + before);
+        folder.write("SUN.INI", "old");
+        folder.write("synced.ini", "theirs");
+        ASSERT_TRUE(setAccessList(held, before, true) && setAccessList(synced, replacement, true));
+        const std::string theirs = accessRules(synced);
+        if (theirs == accessRules(held)) {
+            GTEST_SKIP() << "this system shows both lists alike, as " << theirs;
+        }
+        Handle syncClient = holdOpen(held, 0);
+        ASSERT_TRUE(syncClient.valid());
+        heldBy = &syncClient;
+        holdPauses = 1;
+        onLetGo = [&] { EXPECT_TRUE(MoveFileExA(synced.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING)); };
+        pausesTaken.clear();
+        files.beginSave();
+        files.edit(held, [](const FileContents& now) { return now.bytes + "+ours"; });
+        EXPECT_EQ(folder.read("SUN.INI"), "theirs+ours");
+        EXPECT_EQ(accessRules(held), theirs);
+        EXPECT_EQ(pausesTaken.size(), 1U);
     }
 }
 
