@@ -31,8 +31,8 @@ struct SaveResult {
 // button that saves.
 struct SavePreview {
     std::string target;                      // the settings file it writes
-    bool targetIsCopy = false;               // and that is the game's own copy of it
-    std::string copy;                        // else the copy it writes where Windows refuses; empty for none
+    std::string copy;                        // where the game keeps its own copy of it; empty for none
+    bool targetIsCopy = false;               // the target is that copy; else the save writes it where Windows refuses
     std::vector<std::string> rendererFiles;  // the renderer's files it changes
     SaveStop stop = SaveStop::None;          // what would stop it: a file, a folder in one's place, or a listing
     std::string at;                          // and where

@@ -50,7 +50,7 @@ std::string saveFailedText(const SaveResult& result)
 {
     std::string text = "Make sure this program is located in your C&C 2 folder, the game is not running, and that "
                        "no files are write protected.";
-    if (const char* line = stopLine(result.stop, result.othersStay); line != nullptr && !result.at.empty()) {
+    if (const char* line = stopLine(result.stop, result.othersStay)) {
         text += line + result.at;
     }
     if (result.stop == SaveStop::JunctionsUnguarded) {

@@ -114,10 +114,8 @@ SavePreview previewSave(const TIniFile& file, const TResolution& size, const Sav
     SavePreview preview;
     preview.target = files.fullPath(file.path());
     if (const std::optional<std::string>& copy = file.virtualCopy()) {
+        preview.copy = *copy;
         preview.targetIsCopy = file.path() == *copy;
-        if (!preview.targetIsCopy) {
-            preview.copy = *copy;
-        }
     }
     try {
         if (const std::optional<RendererSave> renderer = planRenderer(file, size, ports, ReadAs::Now)) {

@@ -215,6 +215,38 @@ TEST_F(SizeSave, WhatCouldNotBePutBackIsNamed)
                                           Game + "\\DDrawCompat-game.ini.new");
 }
 
+// Each save has a wait of its own for other programs' holds: one that gave
+// up waiting (to put files back at once) leaves none spent for the next.
+TEST_F(SizeSave, EachSaveWaitsOutHoldsAnew)
+{
+    files.stopWaiting();
+    files.heldBriefly.insert(Places.userFile);
+    EXPECT_TRUE(save().saved());
+    EXPECT_EQ(files.files[FolderFile], "SupportedResolutions = 640x480, 800x600, 1280x1024\r\n");
+}
+
+// A renderer file that cannot be read at its own save, after another was
+// saved that cannot be put back: that one stays saved, and both are named.
+TEST_F(SizeSave, FileThatCannotBeReadAtItsSaveIsNamedWithWhatStaysSaved)
+{
+    files.files[ProcessFile] = "SupportedResolutions = 800x600\r\n";
+    int folderFileSaves = 0;
+    files.beforeSave = [&](const std::string& path) {
+        if (path == FolderFile && ++folderFileSaves == 2) {
+            throw SettingsError("held");  // putting it back
+        }
+        if (path == ProcessFile) {
+            files.readFails.insert(path);
+        }
+    };
+    const SaveResult result = save();
+    EXPECT_EQ(result.stop, SaveStop::FileUnreadable);
+    EXPECT_EQ(saveFailedText(result), Advice + "\r\n\r\nThis file could not be read, so it was not saved:\r\n" +
+                                          ProcessFile +
+                                          "\r\n\r\nThis file was changed and could not be put back as it was:\r\n" +
+                                          FolderFile);
+}
+
 // A folder that cannot be listed, where DDrawCompat.ini and ddraw.dll, looked
 // for by name, show no renderer: an install without it (a CD or EA app
 // one), which the save sets as it always did.
