@@ -74,7 +74,7 @@ TEST_F(DeniedFolderTest, SaveGoesToANewCopyWithEveryOtherByteKept)
     const Program again(elsewhere.path());
     const HWND shown = again.waitForWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(isChecked(control(shown, FirstChoiceId + 5))) << "the copy's 1152 x 864";
+    EXPECT_EQ(checkedBecomes(shown, 5), std::vector<int>{5}) << "the copy's 1152 x 864";
     pressKey(VK_ESCAPE);
     EXPECT_EQ(again.waitForExit(), std::optional<DWORD>(0));
 }

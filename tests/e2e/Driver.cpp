@@ -34,9 +34,9 @@ BOOL CALLBACK findWindow(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-HWND findTopLevel(DWORD processId, const char* className)
+HWND findTopLevel(DWORD processId, const char* className, bool visibleOnly = true)
 {
-    Search search{processId, className, true, nullptr};
+    Search search{processId, className, visibleOnly, nullptr};
     EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -198,10 +198,9 @@ HWND Program::waitForWindow(DWORD timeoutMs) const
     HWND found = nullptr;
     waitUntil([&] { return (found = findTopLevel(info_.dwProcessId, "OstrelResolutionWindow")) != nullptr; },
               timeoutMs);
-    // Let the window finish showing (focus, first paint) before it is read.
+    // Keys go where the focus is: none may be sent before the window has it.
     if (found != nullptr) {
-        waitUntil([&] { return focusOf(*this) != nullptr; }, 2000);
-        Sleep(100);
+        waitUntil([&] { return focusOf(*this) != nullptr; });
     }
     return found;
 }
@@ -279,6 +278,27 @@ HWND focusOf(const Program& program)
     return GetGUIThreadInfo(program.threadId(), &info) ? info.hwndFocus : nullptr;
 }
 
+std::vector<int> checkedRows(HWND window)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < 10; ++row) {
+        if (isChecked(control(window, FirstChoiceId + row))) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+HWND focusBecomes(const Program& program, HWND expected, DWORD timeoutMs)
+{
+    return becomes([&] { return focusOf(program); }, expected, timeoutMs);
+}
+
+std::vector<int> checkedBecomes(HWND window, int row, DWORD timeoutMs)
+{
+    return becomes([window] { return checkedRows(window); }, std::vector<int>{row}, timeoutMs);
+}
+
 std::vector<HWND> children(HWND parent)
 {
     std::vector<HWND> found;
@@ -292,7 +312,7 @@ void saveTheNextChoice(const Program& program, int checkedRow)
 {
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + checkedRow))) << "choice " << checkedRow;
+    EXPECT_EQ(checkedBecomes(window, checkedRow), std::vector<int>{checkedRow});
     pressKey(VK_DOWN);
     pressKey(VK_RETURN);
     // A save that meets no hold, and one that the folder refuses (its copy is
@@ -361,7 +381,6 @@ void pressKey(WORD key, WORD modifier)
         inputs[count++] = keyInput(modifier, true);
     }
     send(inputs, count);
-    Sleep(150);
 }
 
 void clickAt(POINT screen)
@@ -378,7 +397,6 @@ void clickAt(POINT screen)
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     send(inputs, 3);
-    Sleep(150);
 }
 
 void moveMouse(POINT screen)
@@ -398,12 +416,14 @@ std::wstring tipOf(const Program& program, HWND control)
     RECT rect{};
     GetWindowRect(control, &rect);
     const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    // Onto the window, then a step within the control, where it rests.
+    // Onto the window, where the program makes the control's tip if it has
+    // none yet, then a step within the control, once the tip is there to
+    // see it: the mouse rests there, and the tip comes up.
     moveMouse({centre.x - 4, centre.y});
-    Sleep(100);
+    waitUntil([&] { return findTopLevel(program.processId(), "tooltips_class32", false) != nullptr; });
     moveMouse(centre);
     HWND tip = nullptr;
-    waitUntil([&] { return (tip = findTopLevel(program.processId(), "tooltips_class32")) != nullptr; }, 5000);
+    waitUntil([&] { return (tip = findTopLevel(program.processId(), "tooltips_class32")) != nullptr; });
     if (tip == nullptr) {
         return {};
     }
@@ -411,7 +431,10 @@ std::wstring tipOf(const Program& program, HWND control)
     // gives only the caption the system keeps, and a tip has none.
     wchar_t text[4096] = {};
     SendMessageW(tip, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
-    moveMouse({0, 0});  // away again, so that no tip is up for what follows
+    // Away again, so that no tip is up for what follows: a later one is
+    // then the one its own move brought up, with the text of that moment.
+    moveMouse({0, 0});
+    waitUntil([tip] { return IsWindowVisible(tip) == FALSE; });
     return text;
 }
 
@@ -548,6 +571,11 @@ std::vector<COLORREF> screenPixels(HWND window)
 
 bool saveScreenshot(HWND window, const std::string& path)
 {
+    // The window and its controls paint together, and reach the screen
+    // together: once the banner shows, so does the rest.
+    screenPixelsOnce(control(window, BannerId), [](const std::vector<COLORREF>& banner) {
+        return std::any_of(banner.begin(), banner.end(), [](COLORREF pixel) { return pixel != RGB(0, 0, 0); });
+    });
     int width = 0;
     int height = 0;
     const std::vector<COLORREF> pixels = screenPixels(window, width, height);

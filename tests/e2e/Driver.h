@@ -19,6 +19,7 @@ enum ControlId : int {
     ResolutionBoxId = 200,
     FirstChoiceId = 300,  // Res0; Res9 is 309
     Panel1Id = 400,
+    BannerId = 401,  // the picture in Panel1
     ResolutionNoteId = 114,  // only for a size outside the ten
 };
 
@@ -44,7 +45,11 @@ public:
     Program& operator=(const Program&) = delete;
     ~Program();  // ends the process if a test left it running
 
-    // The main window once it is visible, or nullptr after the timeout.
+    // The main window once it is visible, or nullptr after the timeout; and
+    // once it has the focus, where keys go, or SettleMs later. Its controls,
+    // their texts and places, and which choice is checked, are all set
+    // before it shows; what comes after (the focus, the first paint on the
+    // screen) is for a read to wait for (focusBecomes, screenPixelsOnce).
     HWND waitForWindow(DWORD timeoutMs = 30000) const;
     // A message box of the program, or nullptr after the timeout.
     HWND waitForMessageBox(DWORD timeoutMs = 30000) const;
@@ -71,6 +76,8 @@ RECT rectIn(HWND parent, HWND child);  // the child's place in the parent's clie
 bool isChecked(HWND button);
 bool isTabStop(HWND window);
 HWND focusOf(const Program& program);
+// The rows of the window's checked choices, top to bottom.
+std::vector<int> checkedRows(HWND window);
 std::vector<HWND> children(HWND parent);  // direct children, in creation order
 
 // Waits for the window, expects choice `checkedRow` to be checked, moves down
@@ -92,14 +99,16 @@ void expectSaveRefusedSaying(const Program& program, const std::string& more);
 // and expects the program to end with 1.
 void expectNotFound(const Program& program);
 
-// Keys and clicks, through the system's input queue.
+// Keys and clicks, through the system's input queue, which the program
+// takes in the order they were sent. Each returns once it is queued: a read
+// of what it did waits for that (focusBecomes, checkedBecomes, ...).
 // With `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) held, if one is given.
 void pressKey(WORD key, WORD modifier = 0);
 void clickAt(POINT screen);
 void clickControl(HWND control);
 void moveMouse(POINT screen);
 // Rests the mouse on the control and reads the tip that comes up, empty if
-// none does.
+// none does; the mouse is moved away again, and the tip gone, on return.
 std::wstring tipOf(const Program& program, HWND control);
 // Waits for the program's window, checks the choice after the checked one
 // (Down) and reads the tip of "Set Resolution!"; empty, with a failure
@@ -108,9 +117,13 @@ std::wstring tipForTheNextChoice(const Program& program);
 // A point on the title bar's close box, as the window itself answers hit tests.
 std::optional<POINT> findCloseBox(HWND window);
 
+// How long a read waits for what an action shows: ample on a loaded
+// machine, and a state that is right already ends the wait at once.
+inline constexpr DWORD SettleMs = 5000;
+
 // Waits until `condition` holds, checking now and then; false after the timeout.
 template <typename Condition>
-bool waitUntil(Condition condition, DWORD timeoutMs = 5000)
+bool waitUntil(Condition condition, DWORD timeoutMs = SettleMs)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     while (!condition()) {
@@ -121,6 +134,34 @@ bool waitUntil(Condition condition, DWORD timeoutMs = 5000)
     }
     return true;
 }
+
+// Reads `read()` until `holds` is true of its value, or until the timeout,
+// and returns the last value read: a check of it then says what was seen.
+template <typename Read, typename Holds>
+auto readUntil(Read read, Holds holds, DWORD timeoutMs = SettleMs) -> decltype(read())
+{
+    decltype(read()) seen{};
+    waitUntil(
+        [&] {
+            seen = read();
+            return holds(seen);
+        },
+        timeoutMs);
+    return seen;
+}
+
+// The same, until the value is `expected`.
+template <typename Read, typename Value>
+auto becomes(Read read, const Value& expected, DWORD timeoutMs = SettleMs) -> decltype(read())
+{
+    return readUntil(read, [&](const auto& seen) { return seen == expected; }, timeoutMs);
+}
+
+// The program's focus, once it is `expected` or the wait is over.
+HWND focusBecomes(const Program& program, HWND expected, DWORD timeoutMs = SettleMs);
+// The rows of the checked choices, once choice `row` alone is checked or
+// the wait is over.
+std::vector<int> checkedBecomes(HWND window, int row, DWORD timeoutMs = SettleMs);
 
 // The game's registry entry, in the 32-bit view where the installer writes it.
 class GameRegistration {
@@ -144,7 +185,15 @@ DWORD runReg(const std::string& arguments);
 // The window's pixels as the screen shows them, frame included, row by row
 // from the top.
 std::vector<COLORREF> screenPixels(HWND window);
-// Saves a picture of the window, frame included, as a 24-bit BMP.
+// The same, once `shows` holds for them or the wait is over: a paint
+// reaches the screen in its own time, after the window has drawn it.
+template <typename Shows>
+std::vector<COLORREF> screenPixelsOnce(HWND window, Shows shows, DWORD timeoutMs = SettleMs)
+{
+    return readUntil([window] { return screenPixels(window); }, shows, timeoutMs);
+}
+// Saves a picture of the window, frame included, as a 24-bit BMP, once the
+// screen shows its banner.
 bool saveScreenshot(HWND window, const std::string& path);
 
 // The folder of this test program; the program under test lies beside it.

@@ -44,8 +44,8 @@ bool answers(HWND window)
 // the save is waiting: the window is disabled meanwhile, as behind a box.
 void saveWhileHeld(HWND window, const Handle& hold)
 {
-    ASSERT_TRUE(isChecked(control(window, FirstChoiceId + 2)));
-    pressKey(VK_DOWN);  // 960 x 720
+    ASSERT_EQ(checkedBecomes(window, 2), std::vector<int>{2});
+    pressKey(VK_DOWN);  // 960 x 720, taken before the Enter that saves it
     ASSERT_TRUE(hold.valid());
     pressKey(VK_RETURN);
     ASSERT_TRUE(waitUntil([window] { return IsWindowEnabled(window) == FALSE; }, 30000)) << "the save never waited";
@@ -60,6 +60,10 @@ TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresClick
     saveWhileHeld(window, hold);
     // A click that would choose another size, while it waits.
     clickControl(control(window, FirstChoiceId + 9));
+    // Whether the window answers, over a second of the wait. A click that
+    // is dropped leaves nothing to wait for: the choices are read after that
+    // second, in which the program, answering, has looked at its messages
+    // again and again and taken the click's.
     int answered = 0;
     for (int ask = 0; ask < 6; ++ask) {
         EXPECT_FALSE(program.waitForExit(0).has_value()) << "the save did not wait";
@@ -67,8 +71,7 @@ TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresClick
         Sleep(200);
     }
     EXPECT_GE(answered, 5) << "the window stopped answering while it waited";
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + 3))) << "the choice was changed during the wait";
-    EXPECT_FALSE(isChecked(control(window, FirstChoiceId + 9))) << "the click during the wait acted";
+    EXPECT_EQ(checkedRows(window), std::vector<int>{3}) << "the click during the wait acted";
     EXPECT_EQ(game.read("SUN.INI"), Settings);
     hold.close();
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
@@ -139,6 +142,8 @@ TEST_F(HeldFileTest, HoldThatLastsEndsInTheErrorBoxWhateverAsksToClose)
     const ULONGLONG waited = GetTickCount64() - held;
     RecordProperty("BoxAfterMilliseconds", std::to_string(waited));
     EXPECT_GE(waited, 5000U) << "gave up too soon";
+    // That the box stays, after the close and the logoff asked during the
+    // save, only time can show: it is still up a second later.
     Sleep(1000);
     EXPECT_TRUE(IsWindowVisible(box)) << "the box went away by itself";
     EXPECT_FALSE(program.waitForExit(0).has_value());

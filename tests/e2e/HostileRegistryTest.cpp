@@ -65,7 +65,7 @@ TEST_P(HostileRegistry, FallsBackOrReportsTheValue)
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     const int expectedRow = value.outcome == Outcome::UsesInstallFolder ? 4 : 1;
-    EXPECT_TRUE(isChecked(control(window, FirstChoiceId + expectedRow)));
+    EXPECT_EQ(checkedBecomes(window, expectedRow), std::vector<int>{expectedRow});
     pressKey(VK_ESCAPE);
     EXPECT_EQ(program.waitForExit(), std::optional<DWORD>(0));
 }

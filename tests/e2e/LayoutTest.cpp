@@ -53,7 +53,7 @@ const std::vector<Expected>& expectedControls()
         {308, ResolutionBoxId, box(8, 152, 113, 17), "1600 x 1024", "Button"},
         {309, ResolutionBoxId, box(8, 169, 113, 17), "1600 x 1200", "Button"},
         {Panel1Id, 0, box(0, 0, 416, 55), "Panel1", "OstrelResolutionWindow"},
-        {401, Panel1Id, box(0, 0, 416, 55), "", "Static"},
+        {BannerId, Panel1Id, box(0, 0, 416, 55), "", "Static"},
     };
     return controls;
 }
@@ -255,8 +255,8 @@ TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
     const std::vector<HWND> top = children(window);
     const auto position = [&](HWND child) { return std::find(top.begin(), top.end(), child) - top.begin(); };
     EXPECT_LT(position(control(window, Panel1Id)), position(control(window, 101)));
-    EXPECT_EQ(styleOf(control(window, 401)) & SS_TYPEMASK, SS_BITMAP);
-    EXPECT_NE(SendMessageA(control(window, 401), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(styleOf(control(window, BannerId)) & SS_TYPEMASK, SS_BITMAP);
+    EXPECT_NE(SendMessageA(control(window, BannerId), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
 }
 
 TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
@@ -278,12 +278,19 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
     }
     for (const auto& [id, colour] : coloured) {
         SCOPED_TRACE(textOf(control(window, id)));
-        const std::vector<COLORREF> pixels = screenPixels(control(window, id));
+        const auto inColour = [colour](const std::vector<COLORREF>& pixels) {
+            return std::count(pixels.begin(), pixels.end(), colour);
+        };
+        const auto black = [](const std::vector<COLORREF>& pixels) {
+            return std::count(pixels.begin(), pixels.end(), RGB(0, 0, 0));
+        };
+        const std::vector<COLORREF> pixels =
+            screenPixelsOnce(control(window, id), [&](const std::vector<COLORREF>& shown) {
+                return inColour(shown) > 10 && black(shown) * 2 > static_cast<std::ptrdiff_t>(shown.size());
+            });
         ASSERT_FALSE(pixels.empty());
-        const auto inColour = std::count(pixels.begin(), pixels.end(), colour);
-        const auto black = std::count(pixels.begin(), pixels.end(), RGB(0, 0, 0));
-        EXPECT_GT(inColour, 10) << "its text in its colour";
-        EXPECT_GT(black * 2, static_cast<std::ptrdiff_t>(pixels.size())) << "on a black background";
+        EXPECT_GT(inColour(pixels), 10) << "its text in its colour";
+        EXPECT_GT(black(pixels) * 2, static_cast<std::ptrdiff_t>(pixels.size())) << "on a black background";
     }
 }
 
@@ -353,11 +360,17 @@ TEST_P(LabelInkTest, EveryLabelHoldsItsText)
 INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
 
-// White text on black, like the warning, and some of it there.
-void expectWhiteOnBlack(HWND window, const RECT& place)
+// Within `place` of the window's client area: how many pixels are white,
+// and how many are neither white nor a grey (white text on black, smoothed,
+// has only those).
+struct WhiteOnBlack {
+    int white = 0;
+    int coloured = 0;
+};
+
+WhiteOnBlack whiteOnBlackIn(HWND window, const std::vector<COLORREF>& pixels, const RECT& place)
 {
-    bool white = false;
-    const std::vector<COLORREF> pixels = screenPixels(window);
+    WhiteOnBlack seen;
     RECT frame{};
     GetWindowRect(window, &frame);
     POINT origin{0, 0};
@@ -365,13 +378,26 @@ void expectWhiteOnBlack(HWND window, const RECT& place)
     const int stride = frame.right - frame.left;
     for (int y = place.top; y < place.bottom; ++y) {
         for (int x = place.left; x < place.right; ++x) {
-            const COLORREF pixel = pixels[static_cast<std::size_t>((origin.y - frame.top + y) * stride +
-                                                                   (origin.x - frame.left + x))];
-            white = white || pixel == RGB(255, 255, 255);
-            EXPECT_TRUE(pixel == RGB(255, 255, 255) || GetRValue(pixel) == GetGValue(pixel)) << "not white on black";
+            const std::size_t at = static_cast<std::size_t>((origin.y - frame.top + y) * stride +
+                                                            (origin.x - frame.left + x));
+            const COLORREF pixel = at < pixels.size() ? pixels[at] : RGB(255, 0, 0);
+            seen.white += pixel == RGB(255, 255, 255) ? 1 : 0;
+            seen.coloured += pixel != RGB(255, 255, 255) && GetRValue(pixel) != GetGValue(pixel) ? 1 : 0;
         }
     }
-    EXPECT_TRUE(white) << "no white ink";
+    return seen;
+}
+
+// White text on black, like the warning, and some of it there.
+void expectWhiteOnBlack(HWND window, const RECT& place)
+{
+    const std::vector<COLORREF> pixels = screenPixelsOnce(window, [&](const std::vector<COLORREF>& shown) {
+        const WhiteOnBlack seen = whiteOnBlackIn(window, shown, place);
+        return seen.white > 0 && seen.coloured == 0;
+    });
+    const WhiteOnBlack seen = whiteOnBlackIn(window, pixels, place);
+    EXPECT_GT(seen.white, 0) << "no white ink";
+    EXPECT_EQ(seen.coloured, 0) << "not white on black";
 }
 
 // The CnCNet client's note: one label a line.
@@ -474,7 +500,7 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     if (dpi == 192) {
         saveScreenshot(window, testProgramFolder() + "\\screenshot-192dpi.bmp");
     }
-    const HWND picture = control(window, 401);
+    const HWND picture = control(window, BannerId);
     const RECT area = clientRect(picture);
     const Banner banner = bannerOfTheProgram();
     ASSERT_EQ(banner.width, 400);
@@ -537,8 +563,7 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     };
     // The first paint may still be on its way to the screen on a busy
     // machine: what counts is what the window shows once it has drawn.
-    waitUntil([&] { return misdrawn().empty(); }, 10000);
-    EXPECT_EQ(misdrawn(), "");
+    EXPECT_EQ(becomes(misdrawn, std::string(), 10000), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, BannerTest, testing::Values(96, 144, 192),

@@ -29,17 +29,22 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 HWND choice(HWND window, int row) { return control(window, FirstChoiceId + row); }
 
-// The one checked choice, or -1.
-int checkedChoice(HWND window)
+// The rows of the choices that Tab stops at: the checked one alone, as the
+// program keeps them.
+std::vector<int> tabStopRows(HWND window)
 {
-    int checked = -1;
+    std::vector<int> rows;
     for (int row = 0; row < 10; ++row) {
-        if (isChecked(choice(window, row))) {
-            EXPECT_EQ(checked, -1) << "two choices checked";
-            checked = row;
+        if (isTabStop(choice(window, row))) {
+            rows.push_back(row);
         }
     }
-    return checked;
+    return rows;
+}
+
+std::vector<int> tabStopsBecome(HWND window, int row)
+{
+    return becomes([window] { return tabStopRows(window); }, std::vector<int>{row});
 }
 
 class ProgramTest : public testing::Test {
@@ -65,13 +70,11 @@ TEST_F(ProgramTest, CurrentResolutionIsCheckedAndFocused)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(checkedChoice(window), 4);
+    EXPECT_EQ(checkedBecomes(window, 4), std::vector<int>{4});
     EXPECT_EQ(textOf(choice(window, 4)), "1024 x 768");
     EXPECT_EQ(control(window, ResolutionNoteId), nullptr) << "a listed size needs no note";
-    EXPECT_EQ(focusOf(program), choice(window, 4));
-    for (int row = 0; row < 10; ++row) {
-        EXPECT_EQ(isTabStop(choice(window, row)), row == 4) << "choice " << row;
-    }
+    EXPECT_EQ(focusBecomes(program, choice(window, 4)), choice(window, 4));
+    EXPECT_EQ(tabStopsBecome(window, 4), std::vector<int>{4});
     pressKey(VK_ESCAPE);
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
@@ -94,8 +97,8 @@ TEST_P(UnlistedSize, IsNamedInTheNoteAndKept)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(checkedChoice(window), 0);
-    EXPECT_EQ(focusOf(program), control(window, CancelButtonId));
+    EXPECT_EQ(checkedBecomes(window, 0), std::vector<int>{0});
+    EXPECT_EQ(focusBecomes(program, control(window, CancelButtonId)), control(window, CancelButtonId));
     const HWND note = control(window, ResolutionNoteId);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(textOf(note), GetParam().note);
@@ -128,11 +131,12 @@ TEST_F(ProgramTest, UnlistedSizeCanStillBeReplacedByAChoice)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(focusOf(program), control(window, CancelButtonId));
+    ASSERT_EQ(focusBecomes(program, control(window, CancelButtonId)), control(window, CancelButtonId));
     pressKey(VK_TAB);
-    EXPECT_EQ(focusOf(program), choice(window, 0)) << "Tab from Cancel reaches the checked choice";
+    EXPECT_EQ(focusBecomes(program, choice(window, 0)), choice(window, 0))
+        << "Tab from Cancel reaches the checked choice";
     pressKey(VK_DOWN);
-    EXPECT_EQ(checkedChoice(window), 1);
+    EXPECT_EQ(checkedBecomes(window, 1), std::vector<int>{1});
     pressKey(VK_RETURN);
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(settings, "1280", "640"), "720", "480"));
@@ -145,8 +149,8 @@ TEST_F(ProgramTest, WithoutVideoSectionCancelLeavesTheFileAlone)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(checkedChoice(window), 0);
-    EXPECT_EQ(focusOf(program), choice(window, 0));
+    EXPECT_EQ(checkedBecomes(window, 0), std::vector<int>{0});
+    EXPECT_EQ(focusBecomes(program, choice(window, 0)), choice(window, 0));
     EXPECT_EQ(control(window, ResolutionNoteId), nullptr) << "the defaults are the first choice";
     clickControl(control(window, CancelButtonId));
     expectEndsWith(program, 0);
@@ -162,10 +166,9 @@ TEST_F(ProgramTest, KeyboardChoiceChangesExactlyTheTwoValues)
     for (int step = 0; step < 4; ++step) {
         pressKey(VK_DOWN);  // 1024 x 768 down to 1600 x 1024
     }
-    EXPECT_EQ(checkedChoice(window), 8);
-    EXPECT_EQ(focusOf(program), choice(window, 8));
-    EXPECT_TRUE(isTabStop(choice(window, 8)));
-    EXPECT_FALSE(isTabStop(choice(window, 4)));
+    EXPECT_EQ(checkedBecomes(window, 8), std::vector<int>{8});
+    EXPECT_EQ(focusBecomes(program, choice(window, 8)), choice(window, 8));
+    EXPECT_EQ(tabStopsBecome(window, 8), std::vector<int>{8});
     pressKey(VK_RETURN);  // Enter on a focused choice is "Set Resolution!"
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1024"));
@@ -181,10 +184,11 @@ TEST_F(ProgramTest, TabVisitsSetResolutionCancelAndTheCheckedChoice)
                                      control(window, OKButtonId)};
     for (const HWND next : expected) {
         pressKey(VK_TAB);
-        EXPECT_EQ(focusOf(program), next) << textOf(focusOf(program));
+        const HWND focus = focusBecomes(program, next);
+        EXPECT_EQ(focus, next) << textOf(focus);
     }
     pressKey(VK_TAB);
-    EXPECT_EQ(focusOf(program), control(window, CancelButtonId));
+    EXPECT_EQ(focusBecomes(program, control(window, CancelButtonId)), control(window, CancelButtonId));
     pressKey(VK_RETURN);  // Enter on the focused "Cancel" is Cancel
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
@@ -197,9 +201,10 @@ TEST_F(ProgramTest, MouseChoiceIsWritten)
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
     clickControl(choice(window, 9));
-    EXPECT_EQ(checkedChoice(window), 9);
-    clickControl(choice(window, 9));  // clicking the checked choice keeps it checked
-    EXPECT_EQ(checkedChoice(window), 9);
+    EXPECT_EQ(checkedBecomes(window, 9), std::vector<int>{9});
+    // Clicking the checked choice keeps it checked: the save that the next
+    // click makes, after this one, writes what it left.
+    clickControl(choice(window, 9));
     clickControl(control(window, OKButtonId));
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1200"));
@@ -213,6 +218,7 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
         const HWND window = program.waitForWindow();
         ASSERT_NE(window, nullptr);
         pressKey(VK_DOWN);
+        ASSERT_EQ(checkedBecomes(window, 5), std::vector<int>{5});
         const std::optional<POINT> closeBox = findCloseBox(window);
         ASSERT_TRUE(closeBox.has_value());
         clickAt(*closeBox);
@@ -220,8 +226,10 @@ TEST_F(ProgramTest, ClosingTheWindowWritesNothing)
     }
     {
         const Program program(game.path());
-        ASSERT_NE(program.waitForWindow(), nullptr);
+        const HWND window = program.waitForWindow();
+        ASSERT_NE(window, nullptr);
         pressKey(VK_DOWN);
+        ASSERT_EQ(checkedBecomes(window, 5), std::vector<int>{5});
         pressKey(VK_F4, VK_MENU);
         expectEndsWith(program, 0);
     }
@@ -232,12 +240,18 @@ TEST_F(ProgramTest, EnterAndEscWithModifiersDoNothing)
 {
     game.write("SUN.INI", GameSettings);
     const Program program(game.path());
-    ASSERT_NE(program.waitForWindow(), nullptr);
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
     pressKey(VK_DOWN);
     pressKey(VK_RETURN, VK_SHIFT);
     pressKey(VK_RETURN, VK_CONTROL);
     pressKey(VK_ESCAPE, VK_SHIFT);
-    EXPECT_EQ(program.waitForExit(300), std::nullopt) << "the program ended";
+    // The program takes its keys in order: once the Down after them has
+    // acted, they have been taken, and had they saved or closed, the
+    // program would have ended before it.
+    pressKey(VK_DOWN);
+    EXPECT_EQ(checkedBecomes(window, 6), std::vector<int>{6});
+    EXPECT_EQ(program.waitForExit(0), std::nullopt) << "the program ended";
     pressKey(VK_ESCAPE);
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), GameSettings);
@@ -270,7 +284,7 @@ TEST_F(ProgramTest, FileHeldByTheGameIsRefusedUntilItLetsGo)
         const Program program(game.path());
         const HWND window = program.waitForWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(checkedChoice(window), 0) << "an unreadable file reads as the defaults";
+        EXPECT_EQ(checkedBecomes(window, 0), std::vector<int>{0}) << "an unreadable file reads as the defaults";
         pressKey(VK_RETURN);
         expectSaveRefused(program, game.file("SUN.INI"));
     }
@@ -325,7 +339,7 @@ TEST_F(ProgramTest, InstallPathIsReadFromTheThirtyTwoBitView)
     const Program program(elsewhere.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(checkedChoice(window), 4);
+    EXPECT_EQ(checkedBecomes(window, 4), std::vector<int>{4});
     pressKey(VK_UP);
     pressKey(VK_RETURN);
     expectEndsWith(program, 0);

@@ -358,7 +358,7 @@ TEST_P(ClientNote, ShowsWhereTheGamesFolderHoldsTheClient)
     const Program program(downloads.path(), {}, Rights::Standard);
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(isChecked(control(window, FirstChoiceId + 4)), true);
+    EXPECT_EQ(checkedBecomes(window, 4), std::vector<int>{4});
     const std::vector<std::string> lines{"The CnCNet client in this folder", "sets the size each time it starts",
                                          "a game: set the size in its options."};
     for (int line = 0; line < 3; ++line) {
