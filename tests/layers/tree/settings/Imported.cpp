@@ -1,0 +1,2 @@
+// Like #include, once.
+#import "ui/Window.h"

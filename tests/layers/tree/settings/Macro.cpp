@@ -1,0 +1,2 @@
+#define ABOVE "ui/Window.h"
+#include ABOVE

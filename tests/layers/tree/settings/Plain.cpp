@@ -1,0 +1,2 @@
+// A layer above.
+#include "ui/Window.h"

@@ -1,0 +1,2 @@
+// A layer below that settings/ may not use.
+#include "stores/Steam.h"
