@@ -57,26 +57,27 @@ execute_process(COMMAND ${CMAKE_COMMAND} -G "Unix Makefiles" ${compiler_args} -D
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the tree of faults did not configure:\n${configured}")
 endif()
-# Built on past every failure, each compiler's messages kept whole.
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}" -j 2 -- -k --output-sync=target
+# Built on past every failure, each compiler's messages kept whole; four at a
+# time, as its steps are many and small.
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}" -j 4 -- -k --output-sync=target
                 OUTPUT_VARIABLE built ERROR_VARIABLE built RESULT_VARIABLE status)
 message("${built}")
 if(status EQUAL 0)
     message(SEND_ERROR "the tree of faults built")
 endif()
 
-# An include refused: where it is, then the stand-in's #error with the rule.
+# An include refused: its line, then the stand-in's #error with the rule.
 set(refusal "[:,]\n([^\n]*\n)?[^\n]*error: (#error )?settings/ may not include")
 set(order "the order of the layers, rc_layer in CMakeLists\\.txt,")
 expect("${built}"
-    "settings/Plain\\.cpp:2${refusal} ui/Window\\.h: ${order} gives settings/ only files/|a layer above"
-    "settings/Macro\\.cpp:2${refusal} ui/Window\\.h|an include through a macro"
-    "settings/Climbing\\.cpp:2${refusal} ui/Window\\.h|an include that climbs with .."
-    "settings/Forms\\.cpp:2${refusal} ui/Window\\.h|a comment between #include and the path"
-    "settings/Forms\\.cpp:[34]${refusal} ui/Window\\.h|an include on a continued line"
+    "settings/Refused\\.cpp:2${refusal} ui/Window\\.h: ${order} gives settings/ only files/|a layer above"
+    "settings/Refused\\.cpp:4${refusal} ui/Window\\.h|an include through a macro"
+    "settings/Refused\\.cpp:5${refusal} ui/Window\\.h|an include that climbs with .."
+    "settings/Refused\\.cpp:6${refusal} ui/Window\\.h|a comment between #include and the path"
+    "settings/Refused\\.cpp:[78]${refusal} ui/Window\\.h|an include on a continued line"
+    "settings/Refused\\.cpp:9${refusal} stores/Steam\\.h|a layer below that settings/ may not use"
+    "settings/Refused\\.cpp:10${refusal} <windows\\.h>: ${order} makes settings/ a core folder|a Windows header"
     "settings/Imported\\.cpp:2${refusal} ui/Window\\.h|#import"
-    "settings/Sideways\\.cpp:2${refusal} stores/Steam\\.h|a layer below that settings/ may not use"
-    "settings/Windows\\.cpp:1${refusal} <windows\\.h>: ${order} makes settings/ a core folder|a Windows header"
     "files/Up\\.hxx:2[:,]\n([^\n]*\n)?[^\n]*files/ may not include ui/Window\\.h: ${order} gives files/ none|a header that no source of its layer includes, compiled alone"
     "Calls\\.cpp[^\n]*undefined reference to .windowWidth|a call to a layer above, linked alone")
 

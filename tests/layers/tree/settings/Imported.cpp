@@ -1,2 +1,2 @@
-// Like #include, once.
+// Like #include, but once: in a file of its own.
 #import "ui/Window.h"

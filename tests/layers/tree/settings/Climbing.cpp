@@ -1,2 +1,0 @@
-// From settings/ in the view, one folder up and into ui/.
-#include "../ui/Window.h"

@@ -1,2 +1,0 @@
-#define ABOVE "ui/Window.h"
-#include ABOVE

@@ -1,2 +1,0 @@
-// A layer above.
-#include "ui/Window.h"

@@ -1,2 +1,0 @@
-// A layer below that settings/ may not use.
-#include "stores/Steam.h"
