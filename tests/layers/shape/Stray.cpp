@@ -1,2 +1,1 @@
-// A source at the root of the tree, in no layer.
-#include "files/Text.h"
+// At the root, in no layer.

@@ -1,3 +1,1 @@
-#include "files/Text.h"
-
 int textLength() { return 4; }

@@ -1,3 +1,1 @@
-// A source in a layer's folder that its library does not build, and so
-// nothing would check.
-#include "renderer/Up.h"
+// Built by no layer.

@@ -1,2 +1,1 @@
-// A folder of code that has no place among the layers.
-#pragma once
+// In a folder that has no place among the layers.

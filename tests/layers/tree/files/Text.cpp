@@ -1,3 +1,2 @@
 #include "files/Text.h"
-
 int textLength() { return 4; }

@@ -1,3 +1,2 @@
 #include "stores/Steam.h"
-
 int steamLength() { return textLength() + 1; }

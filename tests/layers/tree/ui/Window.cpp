@@ -1,3 +1,2 @@
 #include "ui/Window.h"
-
-int windowWidth() { return drawnSize() + steamLength(); }
+int windowWidth() { return steamLength(); }

@@ -1,3 +1,0 @@
-#include "files/Text.h"
-
-int textLength() { return 4; }

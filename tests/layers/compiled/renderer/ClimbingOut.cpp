@@ -1,3 +1,0 @@
-#include "renderer/ClimbingOut.h"
-
-int climbedWidth() { return 3; }

@@ -1,3 +1,0 @@
-#include "stores/Steam.h"
-
-int steamLength() { return textLength() + 1; }

@@ -1,4 +1,0 @@
-// The lowest layer, as it should be.
-#pragma once
-
-int textLength();

@@ -1,0 +1,2 @@
+// A header that no source of files/ includes, climbing to a layer above.
+#include "../ui/Window.h"

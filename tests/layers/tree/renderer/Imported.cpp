@@ -1,2 +1,0 @@
-// An include of the layer above by #import, which includes like #include.
-#import "ui/Window.h"

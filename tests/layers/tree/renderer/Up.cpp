@@ -1,5 +1,0 @@
-#include "renderer/Up.h"
-
-#include "files/Text.h"
-
-int drawnSize() { return settingsLength() + textLength(); }

@@ -1,2 +1,0 @@
-// A Windows header in the portable core.
-#include <windows.h>

@@ -1,5 +1,0 @@
-#include "settings/Fine.h"
-
-#include "stores/Steam.h"
-
-int settingsLength() { return textLength() + steamLength(); }

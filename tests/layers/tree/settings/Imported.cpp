@@ -1,0 +1,2 @@
+// Like #include, but once: in a file of its own.
+#import "ui/Window.h"
