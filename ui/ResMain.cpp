@@ -181,9 +181,11 @@ void TForm1::CancelButtonClick()
 
 RadioButton& TForm1::choice(std::size_t row)
 {
-    static constexpr std::array<RadioButton TForm1::*, ResolutionCount> choices{
-        &TForm1::Res0, &TForm1::Res1, &TForm1::Res2, &TForm1::Res3, &TForm1::Res4,
-        &TForm1::Res5, &TForm1::Res6, &TForm1::Res7, &TForm1::Res8, &TForm1::Res9};
+    static constexpr std::array choices{&TForm1::Res0, &TForm1::Res1, &TForm1::Res2, &TForm1::Res3, &TForm1::Res4,
+                                        &TForm1::Res5, &TForm1::Res6, &TForm1::Res7, &TForm1::Res8, &TForm1::Res9};
+    static_assert(choices.size() == ResolutionCount,
+                  "one choice a size: for each size added to settings/Resolutions.h, add a RadioButton ResN to TForm1 "
+                  "(ui/ResMain.h) and to this list");
     return this->*choices.at(row);
 }
 

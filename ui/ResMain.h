@@ -44,13 +44,14 @@ public:
     void FormCreate();
     void FormShow();
 
+    // Child i of ResolutionBox: the choice for row i of the table of sizes.
+    RadioButton& choice(std::size_t row);
+
 protected:
     bool onCreate() override;
     bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    // Child i of ResolutionBox: the choice for row i of the resolution table.
-    RadioButton& choice(std::size_t row);
     void focusControl(const Control& control);
     void showResolutionNote();
     void showClientNote();

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "settings/Resolutions.h"
+
 namespace {
 
 constexpr const char* GameKey = "Software\\Westwood\\Tiberian Sun";
@@ -281,7 +283,7 @@ HWND focusOf(const Program& program)
 std::vector<int> checkedRows(HWND window)
 {
     std::vector<int> rows;
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < static_cast<int>(ResolutionCount); ++row) {
         if (isChecked(control(window, FirstChoiceId + row))) {
             rows.push_back(row);
         }

@@ -17,7 +17,7 @@ enum ControlId : int {
     OKButtonId = IDOK,
     CancelButtonId = IDCANCEL,
     ResolutionBoxId = 200,
-    FirstChoiceId = 300,  // Res0; Res9 is 309
+    FirstChoiceId = 300,  // Res0; the choice for row i of the table of sizes is FirstChoiceId + i
     Panel1Id = 400,
     BannerId = 401,  // the picture in Panel1
     ResolutionNoteId = 114,  // only for a size outside the ten

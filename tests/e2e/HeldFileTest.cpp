@@ -10,6 +10,7 @@
 
 #include "Driver.h"
 #include "RaiseTrap.h"
+#include "settings/Resolutions.h"
 #include "tests/files/TempFolder.h"
 #include "win32/Handle.h"
 
@@ -59,7 +60,7 @@ TEST_F(HeldFileTest, BriefHoldIsWaitedOutWhileTheWindowStaysAliveAndIgnoresClick
     Handle hold = holdTheFile();
     saveWhileHeld(window, hold);
     // A click that would choose another size, while it waits.
-    clickControl(control(window, FirstChoiceId + 9));
+    clickControl(control(window, FirstChoiceId + static_cast<int>(ResolutionCount) - 1));
     // Whether the window answers, over a second of the wait. A click that
     // is dropped leaves nothing to wait for: the choices are read after that
     // second, in which the program, answering, has looked at its messages

@@ -1,95 +1,62 @@
-// The window as it stands on screen: frame, client size, every control's
-// place, text and kind, at 96 DPI and scaled at 144 DPI; labels as large as
-// their texts.
+// The window as it stands on screen, against its layout table
+// (ui/Form1Layout.h): every control of the table, of its kind, in its
+// parent, at its place scaled to the screen's DPI; each inside its parent and
+// clear of its siblings; Tab in the table's order; each text in its colour on
+// black; labels as large as their texts, with no glyph cut; the banner at the
+// layout's scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
 #include "Driver.h"
 #include "settings/Resolutions.h"
 #include "tests/files/TempFolder.h"
+#include "ui/Form1Layout.h"
 
 namespace {
 
-struct Expected {
-    int id;
-    int parentId;  // 0: the window
-    RECT place;    // left, top, right, bottom at 96 DPI, in the parent's client area
-    const char* text;
-    const char* className;
-};
+using form1::Kind;
+using form1::Row;
 
-RECT box(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+// A length of the table at `dpi`, rounded down as the program rounds it.
+int scaled(int pixelsAt96, int dpi) { return pixelsAt96 * dpi / 96; }
 
-const std::vector<Expected>& expectedControls()
+// Where the table puts a control at `dpi`, in its parent's client area: its
+// edges are scaled, so that edges that meet at 96 DPI still meet.
+RECT placeOf(const Row& row, int dpi)
 {
-    static const std::vector<Expected> controls{
-        {101, 0, box(62, 48, 297, 41), "Resolution Changer", "Static"},
-        {102, 0, box(63, 88, 287, 16), "[ for Command && Conquer - Tiberian Sun ]", "Static"},
-        {103, 0, box(360, 56, 40, 13), " Ver. 1.1", "Static"},
-        {104, 0, box(208, 160, 52, 13), "Warning:", "Static"},
-        {105, 0, box(208, 176, 105, 13), "Only select resolutions", "Static"},
-        {106, 0, box(208, 192, 124, 13), "supported by your monitor!", "Static"},
-        {107, 0, box(208, 216, 135, 13), "Use entirely at your own risk.", "Static"},
-        {108, 0, box(55, 328, 83, 13), "Brought to you by", "Static"},
-        {109, 0, box(144, 328, 93, 13), "Ostrel Works", "Static"},
-        {110, 0, box(240, 328, 115, 13), "www.ostrel.example", "Static"},
-        {111, 0, box(96, 344, 42, 13), "(c) 2026", "Static"},
-        {112, 0, box(144, 344, 22, 13), "Vex", "Static"},
-        {113, 0, box(168, 344, 141, 13), "www.ostrel.example/vex", "Static"},
-        {IDOK, 0, box(208, 288, 137, 25), "Set Resolution!", "Button"},
-        {IDCANCEL, 0, box(209, 256, 135, 23), "Cancel", "Button"},
-        {ResolutionBoxId, 0, box(64, 120, 129, 193), "Resolutions ", "OstrelResolutionWindow"},
-        {300, ResolutionBoxId, box(8, 16, 113, 17), "640 x 400", "Button"},
-        {301, ResolutionBoxId, box(8, 33, 113, 17), "640 x 480", "Button"},
-        {302, ResolutionBoxId, box(8, 50, 113, 17), "800 x 600", "Button"},
-        {303, ResolutionBoxId, box(8, 67, 113, 17), "960 x 720", "Button"},
-        {304, ResolutionBoxId, box(8, 84, 113, 17), "1024 x 768", "Button"},
-        {305, ResolutionBoxId, box(8, 101, 113, 17), "1152 x 864", "Button"},
-        {306, ResolutionBoxId, box(8, 118, 113, 17), "1280 x 960", "Button"},
-        {307, ResolutionBoxId, box(8, 135, 113, 17), "1280 x 1024", "Button"},
-        {308, ResolutionBoxId, box(8, 152, 113, 17), "1600 x 1024", "Button"},
-        {309, ResolutionBoxId, box(8, 169, 113, 17), "1600 x 1200", "Button"},
-        {Panel1Id, 0, box(0, 0, 416, 55), "Panel1", "OstrelResolutionWindow"},
-        {BannerId, Panel1Id, box(0, 0, 416, 55), "", "Static"},
-    };
-    return controls;
+    return {scaled(row.x, dpi), scaled(row.y, dpi), scaled(row.x + row.width, dpi), scaled(row.y + row.height, dpi)};
 }
 
-bool isLabel(int id) { return id >= 101 && id <= 113; }
-
-struct LabelFont {
-    int id;
-    const char* face;
-    int height;  // at 96 DPI, without internal leading
-    bool bold;
-};
-
-// The labels' fonts, as the layout gives them.
-const std::vector<LabelFont>& labelFonts()
+const char* classOfKind(Kind kind)
 {
-    static const std::vector<LabelFont> fonts{
-        {101, "Arial", 31, true},          {102, "MS Sans Serif", 13, true}, {103, "MS Sans Serif", 11, false},
-        {104, "MS Sans Serif", 11, true},  {105, "MS Sans Serif", 11, false}, {106, "MS Sans Serif", 11, false},
-        {107, "MS Sans Serif", 11, false}, {108, "MS Sans Serif", 11, false}, {109, "MS Sans Serif", 11, true},
-        {110, "MS Sans Serif", 11, false}, {111, "MS Sans Serif", 11, false}, {112, "MS Sans Serif", 11, true},
-        {113, "MS Sans Serif", 11, false},
-    };
-    return fonts;
+    switch (kind) {
+    case Kind::Label:
+    case Kind::Picture: return "Static";
+    case Kind::DefaultButton:
+    case Kind::Button:
+    case Kind::RadioButton: return "Button";
+    case Kind::GroupBox:
+    case Kind::Panel: return "OstrelResolutionWindow";
+    }
+    return "";
 }
+
+COLORREF colourOf(const TColour& colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
 
 // A font of the layout, made as the program makes it, at `dpi`.
-HFONT createLabelFont(const LabelFont& font, int dpi)
+HFONT createLabelFont(const form1::Font& font, int dpi)
 {
-    return CreateFontA(-(font.height * dpi / 96), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    return CreateFontA(-scaled(font.height, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, font.face);
 }
 
 // What a text needs on one line, "&&" shown as "&", in the font at `dpi`.
-SIZE textExtent(const std::string& text, const LabelFont& font, int dpi)
+SIZE textExtent(const std::string& text, const form1::Font& font, int dpi)
 {
     const HDC screen = GetDC(nullptr);
     const HFONT measured = createLabelFont(font, dpi);
@@ -110,7 +77,7 @@ struct Ink {
     int bottom = 0;
 };
 
-Ink inkOf(const std::string& text, const LabelFont& font, int dpi, SIZE extent)
+Ink inkOf(const std::string& text, const form1::Font& font, int dpi, SIZE extent)
 {
     // Room on every side, for ink on any side of the text's box.
     const int margin = extent.cy;
@@ -165,6 +132,46 @@ std::string classOf(HWND window)
 
 LONG_PTR styleOf(HWND window) { return GetWindowLongPtrA(window, GWL_STYLE); }
 
+// A control as a failure names it.
+std::string nameOf(HWND control) { return std::to_string(GetDlgCtrlID(control)) + " \"" + textOf(control) + "\""; }
+
+// The overlaps the layout means, each with the control that lies above: the
+// banner's panel covers the top of the title.
+struct Overlap {
+    int above;
+    int below;
+};
+constexpr std::array<Overlap, 1> MeantOverlaps{{{form1::Panel1Id, form1::labelId(1)}}};
+
+bool isMeant(HWND above, HWND below)
+{
+    return std::any_of(MeantOverlaps.begin(), MeantOverlaps.end(), [&](const Overlap& overlap) {
+        return overlap.above == GetDlgCtrlID(above) && overlap.below == GetDlgCtrlID(below);
+    });
+}
+
+// Each child of `parent`, and each of theirs, inside its parent's client area
+// and clear of its siblings, but for the overlaps the layout means.
+void expectInsideAndApart(HWND parent)
+{
+    const RECT area = clientRect(parent);
+    const std::vector<HWND> siblings = children(parent);  // the topmost first
+    for (std::size_t index = 0; index < siblings.size(); ++index) {
+        const RECT place = rectIn(parent, siblings[index]);
+        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= area.right && place.bottom <= area.bottom)
+            << nameOf(siblings[index]) << " reaches out of its parent " << nameOf(parent);
+        for (std::size_t other = index + 1; other < siblings.size(); ++other) {
+            const RECT otherPlace = rectIn(parent, siblings[other]);
+            RECT common{};
+            if (IntersectRect(&common, &place, &otherPlace) != FALSE) {
+                EXPECT_TRUE(isMeant(siblings[index], siblings[other]))
+                    << nameOf(siblings[index]) << " overlaps " << nameOf(siblings[other]);
+            }
+        }
+        expectInsideAndApart(siblings[index]);
+    }
+}
+
 class LayoutTest : public testing::Test {
 protected:
     TempFolder game;
@@ -193,39 +200,52 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, WindowAndControlsStandWhereTheLayoutPutsThem)
-{
-    const Program program(game.path());
-    const HWND window = program.waitForWindow();
-    ASSERT_NE(window, nullptr);
-    saveScreenshot(window, testProgramFolder() + "\\screenshot-96dpi.bmp");
+std::string dpiName(const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; }
 
-    EXPECT_EQ(textOf(window), AppTitle);
+// The window at its size and each control of the table at its place, at
+// the screen's DPI; and all of them inside their parents, apart.
+class PlaceTest : public LayoutTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PlaceTest, WindowAndControlsStandWhereTheTablePutsThem)
+{
+    const int dpi = GetParam();
+    HWND window = nullptr;
+    const auto program = startAt(dpi, window);
+    ASSERT_NE(window, nullptr);
+    saveScreenshot(window, testProgramFolder() + "\\screenshot-" + std::to_string(dpi) + "dpi.bmp");
+
+    EXPECT_EQ(textOf(window), form1::Form.caption);
     const RECT client = clientRect(window);
-    EXPECT_EQ(client.right, 416);
-    EXPECT_EQ(client.bottom, 371);
+    EXPECT_EQ(client.right, scaled(form1::Form.clientWidth, dpi));
+    EXPECT_EQ(client.bottom, scaled(form1::Form.clientHeight, dpi));
     const LONG_PTR style = styleOf(window);
     EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
     EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 
-    for (const Expected& expected : expectedControls()) {
-        SCOPED_TRACE(expected.text);
-        const HWND parent = expected.parentId == 0 ? window : control(window, expected.parentId);
-        const HWND child = control(window, expected.id);
+    for (const Row& row : form1::Controls) {
+        SCOPED_TRACE(row.text);
+        const HWND parent = row.parentId == form1::WindowId ? window : control(window, row.parentId);
+        const HWND child = control(window, row.id);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(GetParent(child), parent);
         const RECT place = rectIn(parent, child);
-        EXPECT_EQ(place.left, expected.place.left);
-        EXPECT_EQ(place.top, expected.place.top);
-        if (!isLabel(expected.id)) {  // a label's size is its text's
-            EXPECT_EQ(place.right, expected.place.right);
-            EXPECT_EQ(place.bottom, expected.place.bottom);
+        const RECT designed = placeOf(row, dpi);
+        EXPECT_EQ(place.left, designed.left);
+        EXPECT_EQ(place.top, designed.top);
+        if (row.kind != Kind::Label) {  // a label's size is its text's
+            EXPECT_EQ(place.right, designed.right);
+            EXPECT_EQ(place.bottom, designed.bottom);
         }
-        EXPECT_EQ(textOf(child), expected.text);
-        EXPECT_EQ(classOf(child), expected.className);
+        EXPECT_EQ(textOf(child), row.text);
+        EXPECT_EQ(classOf(child), classOfKind(row.kind));
     }
-    EXPECT_EQ(control(window, 115), nullptr) << "the CnCNet client's note, with no client";
+    EXPECT_EQ(control(window, form1::FirstClientNoteId), nullptr) << "the CnCNet client's note, with no client";
+    expectInsideAndApart(window);
+    pressKey(VK_ESCAPE);
+    EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PlaceTest, testing::Values(96, 144), dpiName);
 
 TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
 {
@@ -233,30 +253,69 @@ TEST_F(LayoutTest, ControlsHaveTheirKindAndOrder)
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
 
-    // Child i of the group box is the choice for row i, all one group.
-    const std::vector<HWND> choices = children(control(window, ResolutionBoxId));
-    ASSERT_EQ(choices.size(), 10U);
+    // Child i of the group box is the choice for row i of the table of
+    // sizes, all one group.
+    const std::vector<HWND> choices = children(control(window, form1::ResolutionBoxId));
+    ASSERT_EQ(choices.size(), ResolutionCount);
     for (std::size_t row = 0; row < choices.size(); ++row) {
-        EXPECT_EQ(GetDlgCtrlID(choices[row]), FirstChoiceId + static_cast<int>(row));
-        EXPECT_EQ(styleOf(choices[row]) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+        EXPECT_EQ(GetDlgCtrlID(choices[row]), form1::choiceId(row));
+        EXPECT_EQ(textOf(choices[row]), Captions[row]);
         EXPECT_EQ((styleOf(choices[row]) & WS_GROUP) != 0, row == 0);
     }
-    EXPECT_EQ(textOf(choices[8]), "1600 x 1024");
-    EXPECT_EQ(textOf(choices[9]), "1600 x 1200");
 
-    // Enter's default is "Set Resolution!"; "Cancel" stands above it.
-    EXPECT_EQ(styleOf(control(window, IDOK)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-    EXPECT_EQ(styleOf(control(window, IDCANCEL)) & BS_TYPEMASK, BS_PUSHBUTTON);
-    // One ampersand shows: the label keeps the prefix rule that turns "&&" into "&".
-    EXPECT_FALSE(styleOf(control(window, 102)) & SS_NOPREFIX);
+    // Each control's styles as its kind wants them.
+    for (const Row& row : form1::Controls) {
+        SCOPED_TRACE(row.text);
+        const LONG_PTR style = styleOf(control(window, row.id));
+        switch (row.kind) {
+        case Kind::Label:
+            // One ampersand shows: a label keeps the prefix rule that turns
+            // "&&" into "&"; and its text never wraps.
+            EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+            EXPECT_FALSE(style & SS_NOPREFIX);
+            break;
+        case Kind::DefaultButton: EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "Enter's default"; break;
+        case Kind::Button: EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON); break;
+        case Kind::RadioButton: EXPECT_EQ(style & BS_TYPEMASK, BS_AUTORADIOBUTTON); break;
+        case Kind::GroupBox:
+        case Kind::Panel:
+            EXPECT_TRUE(GetWindowLongPtrA(control(window, row.id), GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+                << "the keyboard moves into it";
+            break;
+        case Kind::Picture:
+            EXPECT_EQ(style & SS_TYPEMASK, SS_BITMAP);
+            EXPECT_NE(SendMessageA(control(window, row.id), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "it shows a bitmap";
+            break;
+        }
+    }
+}
 
-    // The banner panel lies above the title label it overlaps, and the
-    // picture shows a bitmap.
-    const std::vector<HWND> top = children(window);
-    const auto position = [&](HWND child) { return std::find(top.begin(), top.end(), child) - top.begin(); };
-    EXPECT_LT(position(control(window, Panel1Id)), position(control(window, 101)));
-    EXPECT_EQ(styleOf(control(window, BannerId)) & SS_TYPEMASK, SS_BITMAP);
-    EXPECT_NE(SendMessageA(control(window, BannerId), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+// Tab goes round the buttons and the checked choice, in the order of the
+// table: the order the controls are made in.
+TEST_F(LayoutTest, TabGoesRoundInTheTablesOrder)
+{
+    const Program program(game.path());
+    const HWND window = program.waitForWindow();
+    ASSERT_NE(window, nullptr);
+    const std::optional<std::size_t> checked = findResolution(1024, 768);  // as SetUp's file holds
+    ASSERT_TRUE(checked.has_value());
+    std::vector<HWND> stops;
+    for (const Row& row : form1::Controls) {
+        if (row.kind == Kind::DefaultButton || row.kind == Kind::Button || row.id == form1::choiceId(*checked)) {
+            stops.push_back(control(window, row.id));
+        }
+    }
+    stops.push_back(stops.front());
+    // From the first stop round to it again, as the dialog manager goes; the
+    // checked choice is a stop once the window has shown.
+    const auto round = [&] {
+        std::vector<HWND> walked{stops.front()};
+        while (walked.size() < stops.size()) {
+            walked.push_back(GetNextDlgTabItem(window, walked.back(), FALSE));
+        }
+        return walked;
+    };
+    EXPECT_EQ(becomes(round, stops), stops);
 }
 
 TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
@@ -265,19 +324,14 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
 
-    constexpr COLORREF TitleBlue = RGB(0, 128, 192);
-    constexpr COLORREF White = RGB(255, 255, 255);
-    std::vector<std::pair<int, COLORREF>> coloured{
-        {101, TitleBlue}, {102, TitleBlue}, {103, TitleBlue}, {104, White},     {105, White},
-        {106, White},     {107, White},     {108, TitleBlue}, {109, TitleBlue}, {110, TitleBlue},
-        {111, TitleBlue}, {112, TitleBlue}, {113, TitleBlue},
-    };
-    for (std::size_t row = 0; row < CaptionColours.size(); ++row) {
-        const TColour& colour = CaptionColours[row];
-        coloured.emplace_back(FirstChoiceId + static_cast<int>(row), RGB(colour.Red, colour.Green, colour.Blue));
-    }
-    for (const auto& [id, colour] : coloured) {
-        SCOPED_TRACE(textOf(control(window, id)));
+    for (const Row& row : form1::Controls) {
+        // A group box's caption shares its box with the choices and its
+        // frame, so its pixels say nothing of the caption alone.
+        if (!row.colour || row.kind == Kind::GroupBox) {
+            continue;
+        }
+        SCOPED_TRACE(row.text);
+        const COLORREF colour = colourOf(*row.colour);
         const auto inColour = [colour](const std::vector<COLORREF>& pixels) {
             return std::count(pixels.begin(), pixels.end(), colour);
         };
@@ -285,7 +339,7 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
             return std::count(pixels.begin(), pixels.end(), RGB(0, 0, 0));
         };
         const std::vector<COLORREF> pixels =
-            screenPixelsOnce(control(window, id), [&](const std::vector<COLORREF>& shown) {
+            screenPixelsOnce(control(window, row.id), [&](const std::vector<COLORREF>& shown) {
                 return inColour(shown) > 10 && black(shown) * 2 > static_cast<std::ptrdiff_t>(shown.size());
             });
         ASSERT_FALSE(pixels.empty());
@@ -294,36 +348,17 @@ TEST_F(LayoutTest, TextsShowInTheirColoursOnBlack)
     }
 }
 
-TEST_F(LayoutTest, EverythingScalesWithTheScreensDpi)
-{
-    HWND window = nullptr;
-    const auto program = startAt(144, window);
-    ASSERT_NE(window, nullptr);
-    saveScreenshot(window, testProgramFolder() + "\\screenshot-144dpi.bmp");
-    const RECT client = clientRect(window);
-    EXPECT_EQ(client.right, 624);
-    EXPECT_EQ(client.bottom, 556);
-    const RECT ok = rectIn(window, control(window, IDOK));
-    EXPECT_EQ(ok.left, 312);
-    EXPECT_EQ(ok.top, 432);
-    EXPECT_EQ(ok.right, 517);  // (208 + 137) x 1.5, rounded down
-    const RECT lastChoice = rectIn(control(window, ResolutionBoxId), control(window, 309));
-    EXPECT_EQ(lastChoice.top, 253);  // 169 x 1.5, rounded down
-    pressKey(VK_ESCAPE);
-    EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
-}
-
-// A label at its designed place, as large as its text and every pixel of
-// its ink, whatever face stands in for its font.
-void expectHoldsItsText(HWND window, HWND label, const LabelFont& font, const RECT& designed, int dpi)
+// A label at the table's place, as large as its text and every pixel of its
+// ink, whatever face stands in for its font.
+void expectHoldsItsText(HWND window, HWND label, const Row& row, int dpi)
 {
     const std::string text = textOf(label);
     SCOPED_TRACE(text);
     const RECT place = rectIn(window, label);
-    EXPECT_EQ(place.left, designed.left * dpi / 96);
-    EXPECT_EQ(place.top, designed.top * dpi / 96);
-    const SIZE extent = textExtent(text, font, dpi);
-    const Ink ink = inkOf(text, font, dpi, extent);
+    EXPECT_EQ(place.left, scaled(row.x, dpi));
+    EXPECT_EQ(place.top, scaled(row.y, dpi));
+    const SIZE extent = textExtent(text, row.font, dpi);
+    const Ink ink = inkOf(text, row.font, dpi, extent);
     ASSERT_GT(ink.right, 0) << "no ink at all";
     const int width = place.right - place.left;
     EXPECT_GE(width, extent.cx) << "narrower than its text";
@@ -335,7 +370,7 @@ void expectHoldsItsText(HWND window, HWND label, const LabelFont& font, const RE
     EXPECT_LE(place.right, clientRect(window).right) << "it runs past the window's edge";
 }
 
-// Each label stands at the layout's place and holds its whole text: as wide
+// Each label stands at the table's place and holds its whole text: as wide
 // as the text's advance and every pixel of its ink, whatever face the system
 // gives for the one designed with (scripts/in-plain-prefix runs this where
 // Wine's own fonts are missing).
@@ -347,18 +382,17 @@ TEST_P(LabelInkTest, EveryLabelHoldsItsText)
     HWND window = nullptr;
     const auto program = startAt(dpi, window);
     ASSERT_NE(window, nullptr);
-    for (const LabelFont& font : labelFonts()) {
-        const HWND label = control(window, font.id);
+    for (const Row& row : form1::Controls) {
+        if (row.kind != Kind::Label) {
+            continue;
+        }
+        const HWND label = control(window, row.id);
         ASSERT_NE(label, nullptr);
-        const auto designed = std::find_if(expectedControls().begin(), expectedControls().end(),
-                                           [&](const Expected& expected) { return expected.id == font.id; });
-        ASSERT_NE(designed, expectedControls().end());
-        expectHoldsItsText(window, label, font, designed->place, dpi);
+        expectHoldsItsText(window, label, row, dpi);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144),
-                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
+INSTANTIATE_TEST_SUITE_P(Dpi, LabelInkTest, testing::Values(96, 144), dpiName);
 
 // Within `place` of the window's client area: how many pixels are white,
 // and how many are neither white nor a grey (white text on black, smoothed,
@@ -400,15 +434,10 @@ void expectWhiteOnBlack(HWND window, const RECT& place)
     EXPECT_EQ(seen.coloured, 0) << "not white on black";
 }
 
-// The CnCNet client's note: one label a line.
-constexpr int FirstClientNoteId = 115;
-const std::vector<std::string> ClientNoteLines{"The CnCNet client in this folder", "sets the size each time it starts",
-                                               "a game: set the size in its options."};
-
-// Both notes at once: the one for a size outside the ten, with the longest
-// pair a file can hold, between the warning and "Cancel"; the CnCNet
-// client's between the title line and the warning. All of their ink lies
-// inside the window, and neither meets the other or any label.
+// Both notes at once: the one for a size outside the table, with the
+// longest pair a file can hold, and the CnCNet client's. Each stands at the
+// table's place with all of its ink, white on black, and every control,
+// the notes among them, stays inside the window and clear of the others.
 class NoteInkTest : public LayoutTest, public testing::WithParamInterface<int> {};
 
 TEST_P(NoteInkTest, BothNotesAreShownWhole)
@@ -420,31 +449,25 @@ TEST_P(NoteInkTest, BothNotesAreShownWhole)
     HWND window = nullptr;
     const auto program = startAt(dpi, window);
     ASSERT_NE(window, nullptr);
-    const HWND note = control(window, ResolutionNoteId);
+    const HWND note = control(window, form1::ResolutionNoteId);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(textOf(note), "SUN.INI: -2147483648 x -2147483648");
-    const LabelFont font{ResolutionNoteId, "MS Sans Serif", 11, false};
-    expectHoldsItsText(window, note, font, box(208, 236, 0, 13), dpi);
+    expectHoldsItsText(window, note, form1::ResolutionNote, dpi);
     const RECT place = rectIn(window, note);
-    EXPECT_GE(place.top, rectIn(window, control(window, 107)).bottom) << "over the warning";
-    EXPECT_LE(place.bottom, rectIn(window, control(window, CancelButtonId)).top) << "over Cancel";
-    const Ink ink = inkOf(textOf(note), font, dpi, textExtent(textOf(note), font, dpi));
+    const Ink ink = inkOf(textOf(note), form1::ResolutionNote.font, dpi,
+                          textExtent(textOf(note), form1::ResolutionNote.font, dpi));
     RecordProperty("InkWidth", std::to_string(ink.right));
     RecordProperty("Room", std::to_string(clientRect(window).right - place.left));
     expectWhiteOnBlack(window, place);
 
-    LONG above = rectIn(window, control(window, 102)).bottom;  // the title line
-    for (std::size_t line = 0; line < ClientNoteLines.size(); ++line) {
-        const HWND label = control(window, FirstClientNoteId + static_cast<int>(line));
+    for (const Row& line : form1::ClientNoteLines) {
+        const HWND label = control(window, line.id);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(textOf(label), ClientNoteLines[line]);
-        expectHoldsItsText(window, label, font, box(208, 108 + 16 * static_cast<int>(line), 0, 13), dpi);
-        const RECT linePlace = rectIn(window, label);
-        EXPECT_GE(linePlace.top, above) << "over the line above";
-        above = linePlace.bottom;
-        expectWhiteOnBlack(window, linePlace);
+        EXPECT_EQ(textOf(label), line.text);
+        expectHoldsItsText(window, label, line, dpi);
+        expectWhiteOnBlack(window, rectIn(window, label));
     }
-    EXPECT_LE(above, rectIn(window, control(window, 104)).top) << "over the warning";
+    expectInsideAndApart(window);
     if (dpi == 96 || dpi == 192) {
         saveScreenshot(window, testProgramFolder() + "\\screenshot-notes-" + std::to_string(dpi) + "dpi.bmp");
     }
@@ -452,8 +475,7 @@ TEST_P(NoteInkTest, BothNotesAreShownWhole)
     EXPECT_EQ(program->waitForExit(), std::optional<DWORD>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, NoteInkTest, testing::Values(96, 120, 144, 192),
-                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
+INSTANTIATE_TEST_SUITE_P(Dpi, NoteInkTest, testing::Values(96, 120, 144, 192), dpiName);
 
 // The banner as the program carries it: 8-bit colour indices, top row first.
 struct Banner {
@@ -500,7 +522,7 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     if (dpi == 192) {
         saveScreenshot(window, testProgramFolder() + "\\screenshot-192dpi.bmp");
     }
-    const HWND picture = control(window, BannerId);
+    const HWND picture = control(window, form1::OstrelLogoId);
     const RECT area = clientRect(picture);
     const Banner banner = bannerOfTheProgram();
     ASSERT_EQ(banner.width, 400);
@@ -566,7 +588,6 @@ TEST_P(BannerTest, IsDrawnAtTheLayoutsScale)
     EXPECT_EQ(becomes(misdrawn, std::string(), 10000), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, BannerTest, testing::Values(96, 144, 192),
-                         [](const testing::TestParamInfo<int>& dpi) { return std::to_string(dpi.param) + "dpi"; });
+INSTANTIATE_TEST_SUITE_P(Dpi, BannerTest, testing::Values(96, 144, 192), dpiName);
 
 }  // namespace

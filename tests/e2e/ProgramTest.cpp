@@ -2,7 +2,11 @@
 // keyboard and mouse, its boxes answered, its exit code and the file checked.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "Driver.h"
+#include "settings/Resolutions.h"
 #include "tests/files/TempFolder.h"
 #include "win32/Handle.h"
 
@@ -34,7 +38,7 @@ HWND choice(HWND window, int row) { return control(window, FirstChoiceId + row);
 std::vector<int> tabStopRows(HWND window)
 {
     std::vector<int> rows;
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < static_cast<int>(ResolutionCount); ++row) {
         if (isTabStop(choice(window, row))) {
             rows.push_back(row);
         }
@@ -163,12 +167,16 @@ TEST_F(ProgramTest, KeyboardChoiceChangesExactlyTheTwoValues)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    for (int step = 0; step < 4; ++step) {
+    const std::optional<std::size_t> from = findResolution(1024, 768);
+    const std::optional<std::size_t> to = findResolution(1600, 1024);
+    ASSERT_TRUE(from && to && *from < *to);
+    for (std::size_t step = *from; step < *to; ++step) {
         pressKey(VK_DOWN);  // 1024 x 768 down to 1600 x 1024
     }
-    EXPECT_EQ(checkedBecomes(window, 8), std::vector<int>{8});
-    EXPECT_EQ(focusBecomes(program, choice(window, 8)), choice(window, 8));
-    EXPECT_EQ(tabStopsBecome(window, 8), std::vector<int>{8});
+    const int row = static_cast<int>(*to);
+    EXPECT_EQ(checkedBecomes(window, row), std::vector<int>{row});
+    EXPECT_EQ(focusBecomes(program, choice(window, row)), choice(window, row));
+    EXPECT_EQ(tabStopsBecome(window, row), std::vector<int>{row});
     pressKey(VK_RETURN);  // Enter on a focused choice is "Set Resolution!"
     expectEndsWith(program, 0);
     EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1024"));
@@ -200,14 +208,16 @@ TEST_F(ProgramTest, MouseChoiceIsWritten)
     const Program program(game.path());
     const HWND window = program.waitForWindow();
     ASSERT_NE(window, nullptr);
-    clickControl(choice(window, 9));
-    EXPECT_EQ(checkedBecomes(window, 9), std::vector<int>{9});
+    const int last = static_cast<int>(ResolutionCount) - 1;
+    clickControl(choice(window, last));
+    EXPECT_EQ(checkedBecomes(window, last), std::vector<int>{last});
     // Clicking the checked choice keeps it checked: the save that the next
     // click makes, after this one, writes what it left.
-    clickControl(choice(window, 9));
+    clickControl(choice(window, last));
     clickControl(control(window, OKButtonId));
     expectEndsWith(program, 0);
-    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", "1600"), "= 768", "= 1200"));
+    EXPECT_EQ(game.read("SUN.INI"), replaced(replaced(GameSettings, "1024", std::to_string(Resolutions.back().Width)),
+                                             "= 768", "= " + std::to_string(Resolutions.back().Height)));
 }
 
 TEST_F(ProgramTest, ClosingTheWindowWritesNothing)

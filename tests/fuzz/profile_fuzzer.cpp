@@ -525,7 +525,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(placed);
     CHECK((added == 0) == (oldWidth.has_value() && oldHeight.has_value()));
     (void)productNameInVersionResource(input);  // any bytes, read without harm
-    checkRendererSave(input, Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width) % 10U)));
+    checkRendererSave(input,
+                      Resolutions.at(static_cast<std::size_t>(static_cast<std::uint32_t>(width)) % Resolutions.size()));
     checkSteamFiles(input);
     return 0;
 }

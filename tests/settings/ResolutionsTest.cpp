@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "settings/Resolutions.h"
@@ -22,8 +23,8 @@ TEST(Resolutions, CaptionsSpellOutTheirRow)
         EXPECT_EQ(Captions[row],
                   std::to_string(Resolutions[row].Width) + " x " + std::to_string(Resolutions[row].Height));
     }
-    EXPECT_STREQ(Captions[8], "1600 x 1024");
-    EXPECT_STREQ(Captions[9], "1600 x 1200");
+    EXPECT_STREQ(Captions.at(findResolution(1600, 1024).value()), "1600 x 1024");
+    EXPECT_STREQ(Captions.at(findResolution(1600, 1200).value()), "1600 x 1200");
 }
 
 TEST(Resolutions, CaptionColoursRunFromLimeToRed)
@@ -32,8 +33,8 @@ TEST(Resolutions, CaptionColoursRunFromLimeToRed)
         EXPECT_EQ(CaptionColours[row].Red, 0);
         EXPECT_EQ(CaptionColours[row].Green, 255);
     }
-    EXPECT_EQ(CaptionColours[9].Red, 255);
-    EXPECT_EQ(CaptionColours[9].Green, 0);
+    EXPECT_EQ(CaptionColours.back().Red, 255) << "the largest size";
+    EXPECT_EQ(CaptionColours.back().Green, 0) << "the largest size";
     for (std::size_t row = 3; row < CaptionColours.size(); ++row) {
         EXPECT_GT(CaptionColours[row].Red, CaptionColours[row - 1].Red) << "row " << row;
         EXPECT_LE(CaptionColours[row].Green, CaptionColours[row - 1].Green) << "row " << row;
@@ -46,8 +47,12 @@ TEST(Resolutions, FindMatchesBothWidthAndHeight)
     for (std::size_t row = 0; row < Resolutions.size(); ++row) {
         EXPECT_EQ(findResolution(Resolutions[row].Width, Resolutions[row].Height), row);
     }
-    EXPECT_EQ(findResolution(1600, 1024), 8U);
-    EXPECT_EQ(findResolution(1600, 1200), 9U);
+    // Rows that share a width are told apart by the height.
+    for (const TResolution size : {TResolution{1600, 1024}, TResolution{1600, 1200}}) {
+        const std::optional<std::size_t> row = findResolution(size.Width, size.Height);
+        ASSERT_TRUE(row.has_value()) << size.Height;
+        EXPECT_EQ(Resolutions.at(*row).Height, size.Height);
+    }
     EXPECT_EQ(findResolution(800, 480), std::nullopt);
     EXPECT_EQ(findResolution(768, 1024), std::nullopt);
     EXPECT_EQ(findResolution(1920, 1080), std::nullopt);
