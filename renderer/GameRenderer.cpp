@@ -192,13 +192,18 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
     std::vector<renderer::ListedBefore> listed(plan.files.size());
     plan.files[0].before = outsideLists;
     listed[0] = outsideFollowed.listed;
-    // Read into lists only where a file after it takes the size.
+    // Read into lists only where a file after it takes the size; in a plan
+    // of the tip's, which is never carried out, only where it decides
+    // whether the file changes.
     std::optional<Followed> afterFolder;
     std::optional<FilesByName> byName;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
     for (std::size_t at = 1; at < plan.files.size(); ++at) {
         if (!takesSize(false, read[at])) {
             continue;  // the save leaves it alone, whatever came before it
+        }
+        if (readAs_ == ReadAs::Now && renderer::setsListUnderBoth(read[at])) {
+            continue;  // its own lines decide
         }
         if (!afterFolder) {
             afterFolder = after(read[0], outsideFollowed, size);

@@ -485,6 +485,12 @@ bool allowsUnderBoth(std::string_view text, const ListedBefore& before, const TR
 
 bool setsList(std::string_view text) { return lastLinesOf(readablePart(text)).last.has_value(); }
 
+bool setsListUnderBoth(std::string_view text)
+{
+    const LastLines lines = lastLinesOf(readablePart(text));
+    return lines.upTo0_5 && lines.from0_6;
+}
+
 std::optional<Splice> spliceAllowing(std::string_view text, const BothReadings& before, const TResolution& size)
 {
     const std::string_view readable = readablePart(text);

@@ -90,6 +90,9 @@ BothReadings allowedBy(std::span<const std::string_view> texts, const BothReadin
 
 // Whether a line of the file sets the list, under either reading.
 bool setsList(std::string_view text);
+// Whether lines of the file set it under both readings: then what came
+// before the file decides nothing for it (see allowsUnderBoth).
+bool setsListUnderBoth(std::string_view text);
 
 // Whether what a process had before a file lists one size explicitly,
 // under each reading: looked for once in a list that many files follow,
