@@ -161,13 +161,17 @@ void overlays(MemoryFileSystem& files, const std::string& game, std::size_t i)
     files.files[game + "\\DDrawCompatOverlay-r" + n + ".ini"] = OwnList;
 }
 
-// A process whose list 0.5 voids, so that under 0.5 it and its overlay
-// follow the folder's list.
-void processVoidedUnder0_5(MemoryFileSystem& files, const std::string& game, std::size_t i)
+// Lists that 0.5 voids, so that under 0.5 each file follows the folder's
+// list: a process's, its overlay's, and the overlay of a process without a
+// file. (Where a file's own lines decide under both readings, the tip needs
+// no list of what came before it.)
+void listsVoidedUnder0_5(MemoryFileSystem& files, const std::string& game, std::size_t i)
 {
     const std::string n = std::to_string(i);
-    files.files[game + "\\DDrawCompat-v" + n + ".ini"] = listLine("640x480, 800x600,");
-    files.files[game + "\\DDrawCompatOverlay-v" + n + ".ini"] = OwnList;
+    const std::string voided = listLine("640x480, 800x600,");
+    files.files[game + "\\DDrawCompat-v" + n + ".ini"] = voided;
+    files.files[game + "\\DDrawCompatOverlay-v" + n + ".ini"] = voided;
+    files.files[game + "\\DDrawCompatOverlay-w" + n + ".ini"] = voided;
 }
 
 void lay(MemoryFileSystem& files, Layout layout, std::size_t groups, std::size_t entries)
@@ -250,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlanCase{"save_of_overlays", overlays, Work::Save, 4},
                     // A save writes the folder's whole list into each of
                     // these files, a line that 0.5 takes: that is output.
-                    PlanCase{"tip_of_lists_voided_under_0_5", processVoidedUnder0_5, Work::Tip, 2}),
+                    PlanCase{"tip_of_lists_voided_under_0_5", listsVoidedUnder0_5, Work::Tip, 3}),
     [](const testing::TestParamInfo<PlanCase>& c) { return c.param.name; });
 
 }  // namespace
