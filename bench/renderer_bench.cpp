@@ -118,6 +118,13 @@ struct OtherFiles {
     int count = 0;
     const char* text = "";
     bool takeTheSize = false;  // whether a save changes them
+
+    void writeInto(const std::filesystem::path& game) const
+    {
+        for (int other = 0; other < count; ++other) {
+            writeFile(game / ("DDrawCompat-program" + std::to_string(other) + ".ini"), text);
+        }
+    }
 };
 
 Figures measured(const std::filesystem::path& game, const std::filesystem::path& original, const OtherFiles& others,
@@ -128,10 +135,11 @@ Figures measured(const std::filesystem::path& game, const std::filesystem::path&
     const RendererPlaces places{};  // no machine's or user's file
     const VirtualStore store{};
     const std::filesystem::path target = game / "DDrawCompat.ini";
+    // The files that a save changes, as they were.
     const auto restore = [&] {
         std::filesystem::copy_file(original, target, std::filesystem::copy_options::overwrite_existing);
-        for (int other = 0; other < others.count; ++other) {
-            writeFile(game / ("DDrawCompat-program" + std::to_string(other) + ".ini"), others.text);
+        if (others.takeTheSize) {
+            others.writeInto(game);
         }
     };
     const std::size_t changing = 1 + (others.takeTheSize ? static_cast<std::size_t>(others.count) : 0);
@@ -192,6 +200,7 @@ int main(int argc, char** argv)
         writeFile(folder / "apart.ini", rendererFile(longList(1U << 20U, ",")));
         for (const Case& c : cases) {
             std::filesystem::create_directories(folder / c.game);
+            c.others.writeInto(folder / c.game);
         }
     });
     // Above an idle process, a run touches the program's code and the C++
