@@ -187,8 +187,8 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
     // and searched for the size, once, and shared by all the files that
     // follow it: however many there are, a long list costs its length once.
     const renderer::BothReadings outsideLists = renderer::allowedBy(outsideTexts);
-    const Followed outsideFollowed{outsideLists,
-                                   {outsideLists.upTo0_5->listsExplicitly(size), outsideLists.from0_6->listsExplicitly(size)}};
+    const Followed outsideFollowed{
+        outsideLists, {outsideLists.upTo0_5->listsExplicitly(size), outsideLists.from0_6->listsExplicitly(size)}};
     std::vector<renderer::ListedBefore> listed(plan.files.size());
     plan.files[0].before = outsideLists;
     listed[0] = outsideFollowed.listed;
