@@ -6,12 +6,15 @@
 // With the file as the Steam release ships it (its list of two sizes), with a
 // 1 MB list of distinct sizes, and with the same 1 MB list ending in a comma
 // (which the renderer's releases read apart, so that the save adds a line
-// listing every size either allowed); and with the 1 MB list beside 100
-// files of the renderer's for other programs, which set no list and which a
-// save leaves alone.
+// listing every size either allowed); with the 1 MB list beside 100 files
+// of the renderer's for other programs, which set no list and which a save
+// leaves alone; and with the shipped file and the 1 MB list each beside 400
+// such files that set a list of their own, which both readings read alike
+// and to which a save adds the size.
 //
 // Usage: renderer_bench [FOLDER [ROUNDS]]   (default: a fresh folder under
-// /tmp, and 15 rounds of each large file; 200 of the shipped one)
+// /tmp, and 15 rounds of each case with a large file or other files; 200 of
+// the shipped file alone)
 // Each measurement runs in its own child process, so its peak memory is its own.
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/ChildMeasure.h"
 #include "posix/PosixFileSystem.h"
@@ -108,20 +112,41 @@ struct Figures {
     Measure save;
 };
 
-Figures measured(const std::filesystem::path& game, const std::filesystem::path& original, int rounds)
+// The renderer's files for other programs beside the folder's own, each
+// holding `text`.
+struct OtherFiles {
+    int count = 0;
+    const char* text = "";
+    bool takeTheSize = false;  // whether a save changes them
+
+    void writeInto(const std::filesystem::path& game) const
+    {
+        for (int other = 0; other < count; ++other) {
+            writeFile(game / ("DDrawCompat-program" + std::to_string(other) + ".ini"), text);
+        }
+    }
+};
+
+Figures measured(const std::filesystem::path& game, const std::filesystem::path& original, const OtherFiles& others,
+                 int rounds)
 {
     SlashedFileSystem files;
     const std::string folder = game.string();
     const RendererPlaces places{};  // no machine's or user's file
     const VirtualStore store{};
     const std::filesystem::path target = game / "DDrawCompat.ini";
+    // The files that a save changes, as they were.
     const auto restore = [&] {
         std::filesystem::copy_file(original, target, std::filesystem::copy_options::overwrite_existing);
+        if (others.takeTheSize) {
+            others.writeInto(game);
+        }
     };
+    const std::size_t changing = 1 + (others.takeTheSize ? static_cast<std::size_t>(others.count) : 0);
     const auto tipWork = [&] {
         const std::vector<std::string> changed =
             GameRenderer::in(folder, files, store, places, ReadAs::Now)->plan(Chosen).filesToChange();
-        if (changed.size() != 1) {
+        if (changed.size() != changing) {
             std::abort();
         }
     };
@@ -152,15 +177,20 @@ int main(int argc, char** argv)
     struct Case {
         const char* name;
         const char* file;
-        const char* game;  // its folder
-        int otherFiles;    // DDrawCompat-NAME.ini files without a list
+        const char* game;    // its folder
+        OtherFiles others;   // DDrawCompat-NAME.ini files beside it
         int rounds;
+        int baseline;        // the case whose memory it is taken beyond, and its time compared with
     };
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-    const Case cases[] = {{"as shipped", "shipped.ini", "game-shipped", 0, 200},
-                          {"1 MB list", "long.ini", "game-long", 0, rounds},
-                          {"1 MB list, read apart", "apart.ini", "game-apart", 0, rounds},
-                          {"1 MB list, 100 others", "long.ini", "game-others", 100, rounds}};
+    const OtherFiles withoutLists{100, "CpuAffinity = 1\r\n"};
+    const OtherFiles withLists{400, "SupportedResolutions = 640x480, 800x600\r\n", true};
+    const Case cases[] = {{"as shipped", "shipped.ini", "game-shipped", {}, 200, 0},
+                          {"1 MB list", "long.ini", "game-long", {}, rounds, 0},
+                          {"1 MB list, read apart", "apart.ini", "game-apart", {}, rounds, 0},
+                          {"1 MB list, 100 others", "long.ini", "game-others", withoutLists, rounds, 0},
+                          {"as shipped, 400 lists", "shipped.ini", "game-shipped-lists", withLists, rounds, 4},
+                          {"1 MB list, 400 lists", "long.ini", "game-lists", withLists, rounds, 4}};
     // The files are made in a child of their own, so that the measuring
     // children start from a small parent.
     measure(1, [&] {
@@ -170,33 +200,30 @@ int main(int argc, char** argv)
         writeFile(folder / "apart.ini", rendererFile(longList(1U << 20U, ",")));
         for (const Case& c : cases) {
             std::filesystem::create_directories(folder / c.game);
-            for (int other = 0; other < c.otherFiles; ++other) {
-                writeFile(folder / c.game / ("DDrawCompat-program" + std::to_string(other) + ".ini"),
-                          "CpuAffinity = 1\r\n");
-            }
+            c.others.writeInto(folder / c.game);
         }
     });
     // Above an idle process, a run touches the program's code and the C++
     // library's, and their first allocations, whatever the file: the figures
     // relative to the file are taken beyond those of the shipped file.
     const long idleKb = measure(1, [] {}).peakKb;
-    std::optional<Figures> shipped;
+    std::vector<Figures> measuredCases;
     for (const Case& c : cases) {
-        const Figures figures = measured(folder / c.game, folder / c.file, c.rounds);
-        if (!shipped) {
-            shipped = figures;
-        }
-        const auto beyond = [&figures](long kb, long shippedKb) {
-            return static_cast<double>(kb - shippedKb) * 1024.0 / static_cast<double>(figures.size);
+        const Figures figures = measured(folder / c.game, folder / c.file, c.others, c.rounds);
+        measuredCases.push_back(figures);
+        const Figures& baseline = measuredCases[static_cast<std::size_t>(c.baseline)];
+        const auto beyond = [&figures](long kb, long baselineKb) {
+            return static_cast<double>(kb - baselineKb) * 1024.0 / static_cast<double>(figures.size);
         };
         std::printf("%-22s %9zu bytes (saved %9zu) | tip %8.3f ms | save %8.3f ms | peak memory above an idle "
                     "process (%ld KB): tip %5ld KB, save %5ld KB",
                     c.name, figures.size, figures.saved, figures.tip.medianMs, figures.save.medianMs, idleKb,
                     figures.tip.peakKb - idleKb, figures.save.peakKb - idleKb);
-        if (&c != &cases[0]) {
-            std::printf(" | beyond the shipped file's: tip %.2fx the file, save %.2fx",
-                        beyond(figures.tip.peakKb, shipped->tip.peakKb),
-                        beyond(figures.save.peakKb, shipped->save.peakKb));
+        if (&c != &cases[c.baseline]) {
+            std::printf(" | beyond %s: tip %.2fx the file, save %.2fx; time tip %+.3f ms, save %+.3f ms",
+                        cases[c.baseline].name, beyond(figures.tip.peakKb, baseline.tip.peakKb),
+                        beyond(figures.save.peakKb, baseline.save.peakKb),
+                        figures.tip.medianMs - baseline.tip.medianMs, figures.save.medianMs - baseline.save.medianMs);
         }
         std::printf("\n");
     }

@@ -8,10 +8,14 @@
 //   save  from the click on the button until the program has ended: the
 //         renderer's file gets the size, then SUN.INI.
 // Runs under Wine (or on Windows) from the build folder, for bench/renderer-files:
-//   renderer_files_bench.exe ROUNDS GAME SMALL LARGE
+//   renderer_files_bench.exe ROUNDS GAME SMALL LARGE [PROCESSES]
 // GAME is a game folder, which the program is started from; before each run
 // its SUN.INI is written anew with 1024 x 768, a size neither list holds,
-// and its DDrawCompat.ini becomes a copy of SMALL or of LARGE.
+// and its DDrawCompat.ini becomes a copy of SMALL or of LARGE. With
+// PROCESSES, that many files of the renderer's for other programs
+// (DDrawCompat-NAME.ini) are written anew beside it, each with a short list
+// of its own that both of the renderer's readings read alike: the save adds
+// the size to each of them too.
 #include <windows.h>
 
 #include <algorithm>
@@ -101,13 +105,25 @@ struct Times {
     double save;
 };
 
-// One run with `list` as the game's renderer file; false where the program
-// did not show its window or its tip, or did not save the size.
-bool runOnce(const std::string& program, const std::string& game, const std::string& list, Times& times)
+const std::string ProcessList = "SupportedResolutions = 640x480, 800x600\r\n";
+
+std::string processFile(const std::string& game, int process)
+{
+    return game + "\\DDrawCompat-program" + std::to_string(process) + ".ini";
+}
+
+// One run with `list` as the game's renderer file, beside `processes` files
+// with lists of their own; false where the program did not show its window
+// or its tip, or did not save the size in every file.
+bool runOnce(const std::string& program, const std::string& game, const std::string& list, int processes,
+             Times& times)
 {
     const std::string rendererFile = game + "\\DDrawCompat.ini";
     std::ofstream(game + "\\SUN.INI", std::ios::binary | std::ios::trunc)
         << "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
+    for (int process = 0; process < processes; ++process) {
+        std::ofstream(processFile(game, process), std::ios::binary | std::ios::trunc) << ProcessList;
+    }
     if (!CopyFileA(list.c_str(), rendererFile.c_str(), FALSE)) {
         std::fprintf(stderr, "cannot copy %s to %s\n", list.c_str(), rendererFile.c_str());
         return false;
@@ -144,8 +160,11 @@ bool runOnce(const std::string& program, const std::string& game, const std::str
             ok = WaitForSingleObject(process.hProcess, Patience) == WAIT_OBJECT_0 &&
                  GetExitCodeProcess(process.hProcess, &code) && code == 0;
             times.save = nowMs() - clicked;
-            // ", 1024x768" added to the list's line.
+            // ", 1024x768" added to the list's line, in each file.
             ok = ok && sizeOf(rendererFile) == before + 10;
+            for (int process = 0; ok && process < processes; ++process) {
+                ok = sizeOf(processFile(game, process)) == static_cast<long long>(ProcessList.size()) + 10;
+            }
         }
     }
     if (!ok) {
@@ -168,11 +187,12 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: renderer_files_bench.exe ROUNDS GAME SMALL LARGE\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: renderer_files_bench.exe ROUNDS GAME SMALL LARGE [PROCESSES]\n");
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
+    const int processes = argc == 6 ? std::max(0, std::atoi(argv[5])) : 0;
     const std::string program = here() + "\\ResolutionChanger.exe";
     const std::string game = argv[2];
     const std::array<std::string, 2> lists{argv[3], argv[4]};
@@ -182,7 +202,7 @@ int main(int argc, char** argv)
     for (int round = -warmUps; round < rounds; ++round) {
         for (std::size_t i = 0; i < lists.size(); ++i) {
             Times run{};
-            if (!runOnce(program, game, lists[i], run)) {
+            if (!runOnce(program, game, lists[i], processes, run)) {
                 std::fprintf(stderr, "the run with the list %s failed\n", names[i]);
                 return 1;
             }
@@ -192,8 +212,9 @@ int main(int argc, char** argv)
         }
     }
     std::printf("the tip of \"Set Resolution!\" and a save, with the game's DDrawCompat.ini as shipped and with a "
-                "1 MB list (%lld and %lld bytes): medians of %d alternating runs\n",
-                sizeOf(lists[0]), sizeOf(lists[1]), rounds);
+                "1 MB list (%lld and %lld bytes), beside %d process files with lists of their own: medians of %d "
+                "alternating runs\n",
+                sizeOf(lists[0]), sizeOf(lists[1]), processes, rounds);
     for (const auto& [name, part] : {std::pair{"tip ", &Times::tip}, std::pair{"save", &Times::save}}) {
         std::array<std::vector<double>, 2> of;
         std::vector<double> differences;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,54 @@ bool isRendererFile(const std::string& lower)
 // process's that sets a list. One without a list leaves its process to the
 // folder's file.
 bool takesSize(bool foldersOwn, std::string_view bytes) { return foldersOwn || renderer::setsList(bytes); }
+
+// What a process has after some of its files, as the files after them
+// follow it, and whether it lists a plan's size.
+struct Followed {
+    renderer::BothReadings lists;
+    renderer::ListedBefore listed;
+};
+
+// What a process has after `text`, which follows `earlier`. The lists it
+// shares with `earlier` are not searched again for the size: each list is
+// searched once, however many files follow it.
+Followed after(std::string_view text, const Followed& earlier, const TResolution& size)
+{
+    Followed next{renderer::allowedBy(std::span(&text, 1), earlier.lists), {}};
+    const auto listed = [&size](const auto& list, const auto& earlierList, bool earlierListed) {
+        return list == earlierList ? earlierListed : list->listsExplicitly(size);
+    };
+    next.listed = {listed(next.lists.upTo0_5, earlier.lists.upTo0_5, earlier.listed.upTo0_5),
+                   listed(next.lists.from0_6, earlier.lists.from0_6, earlier.listed.from0_6)};
+    return next;
+}
+
+// The files in the order of their lower-cased names, in which an overlay's
+// process file is found by a binary search, not by a look at every name.
+class FilesByName {
+public:
+    explicit FilesByName(const std::vector<std::string>& names) : names_(&names), order_(names.size())
+    {
+        std::iota(order_.begin(), order_.end(), std::size_t{0});
+        const auto inOrder = [this](std::size_t one, std::size_t other) { return (*names_)[one] < (*names_)[other]; };
+        // A heap sort, as for the sizes (RendererList.cpp): less code than std::sort's.
+        std::make_heap(order_.begin(), order_.end(), inOrder);
+        std::sort_heap(order_.begin(), order_.end(), inOrder);
+    }
+
+    [[nodiscard]] std::optional<std::size_t> find(const std::string& name) const
+    {
+        const auto at = std::lower_bound(order_.begin(), order_.end(), name,
+                                         [this](std::size_t file, const std::string& sought) {
+                                             return (*names_)[file] < sought;
+                                         });
+        return at != order_.end() && (*names_)[*at] == name ? std::optional<std::size_t>(*at) : std::nullopt;
+    }
+
+private:
+    const std::vector<std::string>* names_;
+    std::vector<std::size_t> order_;
+};
 
 }  // namespace
 
@@ -149,36 +198,44 @@ RendererPlan GameRenderer::plan(const TResolution& size) const
     }
     // Before the folder's own file, the outside ones; before a process's
     // file, the folder's; before an overlay's file, the process's file of
-    // the same name, or the folder's where there is none.
-    plan.files[0].before = renderer::allowedBy(outsideTexts);
-    const std::string_view folderText = read[0];
-    // Read into lists only where a file after it takes the size: a long
-    // list costs memory in proportion to it, for each file that keeps one.
-    std::optional<renderer::BothReadings> afterFolder;
+    // the same name, or the folder's where there is none. Each list is read,
+    // and searched for the size, once, and shared by all the files that
+    // follow it: however many there are, a long list costs its length once.
+    const renderer::BothReadings outsideLists = renderer::allowedBy(outsideTexts);
+    const Followed outsideFollowed{
+        outsideLists, {outsideLists.upTo0_5->listsExplicitly(size), outsideLists.from0_6->listsExplicitly(size)}};
+    std::vector<renderer::ListedBefore> listed(plan.files.size());
+    plan.files[0].before = outsideLists;
+    listed[0] = outsideFollowed.listed;
+    // Read into lists only where a file after it takes the size; in a plan
+    // of the tip's, which is never carried out, only where it decides
+    // whether the file changes.
+    std::optional<Followed> afterFolder;
+    std::optional<FilesByName> byName;
     constexpr std::string_view overlay = "ddrawcompatoverlay-";
     for (std::size_t at = 1; at < plan.files.size(); ++at) {
         if (!takesSize(false, read[at])) {
             continue;  // the save leaves it alone, whatever came before it
         }
+        if (readAs_ == ReadAs::Now && renderer::setsListUnderBoth(read[at])) {
+            continue;  // its own lines decide
+        }
         if (!afterFolder) {
-            afterFolder = renderer::allowedBy(std::span(&folderText, 1), plan.files[0].before);
+            afterFolder = after(read[0], outsideFollowed, size);
+            byName.emplace(lowerNames_);
         }
         const std::string& name = lowerNames_[at];
-        const std::string processName =
-            name.starts_with(overlay) ? "ddrawcompat-" + name.substr(overlay.size()) : "";
-        const auto process = std::find(lowerNames_.begin(), lowerNames_.end(), processName);
-        if (process == lowerNames_.end()) {
-            plan.files[at].before = *afterFolder;
-        } else {
-            const std::string_view processText = read[static_cast<std::size_t>(process - lowerNames_.begin())];
-            plan.files[at].before = renderer::allowedBy(std::span(&processText, 1), *afterFolder);
-        }
+        const std::optional<std::size_t> process =
+            name.starts_with(overlay) ? byName->find("ddrawcompat-" + name.substr(overlay.size())) : std::nullopt;
+        const Followed lists = process ? after(read[*process], *afterFolder, size) : *afterFolder;
+        plan.files[at].before = lists.lists;
+        listed[at] = lists.listed;
     }
     // What the save does with each; the bytes read go when the plan is made.
     for (std::size_t at = 0; at < plan.files.size(); ++at) {
         RendererPlan::File& file = plan.files[at];
         file.edited = !file.unreadable && takesSize(file.foldersOwn, read[at]) &&
-                      !renderer::allowsUnderBoth(read[at], file.before, size);
+                      !renderer::allowsUnderBoth(read[at], listed[at], size);
     }
     // The folder's own file must be made, and a folder stands in its place:
     // the save stops there, replacing nothing, and the tip says so.

@@ -39,7 +39,11 @@ struct RendererPlan {
         bool foldersOwn = false;        // the folder's DDrawCompat.ini
         bool unreadable = false;        // held by another program as the tip read it (a save waits it out)
         bool edited = false;            // the save of the size changes its bytes, as they were read
-        renderer::BothReadings before;  // what a process that reads it had before it, where the size goes in
+        // What a process that reads it had before it, where the size goes
+        // in: shared with the other files that follow the same ones, never
+        // copied for each. None where the save leaves the file alone, nor,
+        // in a plan of the tip's, where the file's own lines decide.
+        renderer::BothReadings before;
 
         // Whether a save changes it: it is held now, or its edit changes it.
         [[nodiscard]] bool changes() const { return unreadable || edited; }

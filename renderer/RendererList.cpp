@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace renderer {
 namespace {
@@ -385,6 +386,14 @@ Splice lineAdded(std::string_view readable, const AllowedSizes& allowed)
     return splice;
 }
 
+// A list to share. Made without make_shared, whose one block for the list
+// and its count brings in code of the C++ library's that this program
+// never needs (its lock pool for shared pointers).
+std::shared_ptr<const AllowedSizes> shared(AllowedSizes sizes)
+{
+    return std::shared_ptr<const AllowedSizes>(new AllowedSizes(std::move(sizes)));
+}
+
 }  // namespace
 
 std::string Splice::appliedTo(std::string_view text) const
@@ -430,6 +439,12 @@ std::string AllowedSizes::list() const
 
 AllowedSizes defaultSizes() { return sizesOf(DefaultList); }
 
+BothReadings defaultReadings()
+{
+    const std::shared_ptr<const AllowedSizes> sizes = shared(defaultSizes());
+    return {sizes, sizes};
+}
+
 std::optional<AllowedSizes> setIn(std::string_view text, Reading reading)
 {
     const LastLines lines = lastLinesOf(readablePart(text));
@@ -440,25 +455,41 @@ std::optional<AllowedSizes> setIn(std::string_view text, Reading reading)
 BothReadings allowedBy(std::span<const std::string_view> texts, const BothReadings& before)
 {
     BothReadings allowed = before;
+    const auto read = [](std::string_view list) { return shared(sizesOf(list)); };
     for (const std::string_view text : texts) {
         const LastLines lines = lastLinesOf(readablePart(text));
+        // The same list for both (the same line, read alike, most often):
+        // read once, and kept once.
+        if (lines.upTo0_5 && lines.from0_6 && *lines.upTo0_5 == *lines.from0_6) {
+            allowed.upTo0_5 = allowed.from0_6 = read(*lines.from0_6);
+            continue;
+        }
         if (lines.upTo0_5) {
-            allowed.upTo0_5 = sizesOf(*lines.upTo0_5);
+            allowed.upTo0_5 = read(*lines.upTo0_5);
         }
         if (lines.from0_6) {
-            allowed.from0_6 = sizesOf(*lines.from0_6);
+            allowed.from0_6 = read(*lines.from0_6);
         }
     }
     return allowed;
 }
 
-bool allowsUnderBoth(std::string_view text, const BothReadings& before, const TResolution& size)
+bool allowsUnderBoth(std::string_view text, const ListedBefore& before, const TResolution& size)
 {
     const LastLines lines = lastLinesOf(readablePart(text));
-    return lists(lines.source(Reading::UpTo0_5, before), size) && lists(lines.source(Reading::From0_6, before), size);
+    const auto listsUnder = [&size](const std::optional<std::string_view>& taken, bool listedBefore) {
+        return taken ? lists(Source{*taken}, size) : listedBefore;
+    };
+    return listsUnder(lines.upTo0_5, before.upTo0_5) && listsUnder(lines.from0_6, before.from0_6);
 }
 
 bool setsList(std::string_view text) { return lastLinesOf(readablePart(text)).last.has_value(); }
+
+bool setsListUnderBoth(std::string_view text)
+{
+    const LastLines lines = lastLinesOf(readablePart(text));
+    return lines.upTo0_5 && lines.from0_6;
+}
 
 std::optional<Splice> spliceAllowing(std::string_view text, const BothReadings& before, const TResolution& size)
 {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,19 +58,25 @@ struct AllowedSizes {
     [[nodiscard]] std::string list() const;
 };
 
-// What a process is allowed under each reading.
+// What a process is allowed under each reading. Each reading is shared and
+// never changed: the files that follow the same ones share what those left,
+// however long its list, and the two readings share one list where they take
+// the same line alike. Null only where nothing was read (in a plan, for a
+// file that the save leaves alone).
 struct BothReadings {
-    AllowedSizes upTo0_5;
-    AllowedSizes from0_6;
+    std::shared_ptr<const AllowedSizes> upTo0_5;
+    std::shared_ptr<const AllowedSizes> from0_6;
 
     [[nodiscard]] const AllowedSizes& under(Reading reading) const
     {
-        return reading == Reading::UpTo0_5 ? upTo0_5 : from0_6;
+        return reading == Reading::UpTo0_5 ? *upTo0_5 : *from0_6;
     }
 };
 
 // The default list, as the renderer takes it.
 AllowedSizes defaultSizes();
+// It under both readings, as a process has it before any file.
+BothReadings defaultReadings();
 
 // What the file, given by its bytes, sets under `reading`: its last line
 // that applies; nullopt when none does.
@@ -77,15 +84,28 @@ std::optional<AllowedSizes> setIn(std::string_view text, Reading reading);
 
 // What a process gets from its files, each given by its bytes, in the
 // renderer's order, after what the files before them left (`before`).
-BothReadings allowedBy(std::span<const std::string_view> texts,
-                       const BothReadings& before = {defaultSizes(), defaultSizes()});
+// Under a reading that no line of theirs applies to, they leave what came
+// before, shared, not copied.
+BothReadings allowedBy(std::span<const std::string_view> texts, const BothReadings& before = defaultReadings());
 
 // Whether a line of the file sets the list, under either reading.
 bool setsList(std::string_view text);
+// Whether lines of the file set it under both readings: then what came
+// before the file decides nothing for it (see allowsUnderBoth).
+bool setsListUnderBoth(std::string_view text);
 
-// Whether `text`, after the files that left `before`, allows `size` under
-// both readings already: then withSizeAllowed leaves it as it is.
-bool allowsUnderBoth(std::string_view text, const BothReadings& before, const TResolution& size);
+// Whether what a process had before a file lists one size explicitly,
+// under each reading: looked for once in a list that many files follow,
+// not once for each of them.
+struct ListedBefore {
+    bool upTo0_5 = false;
+    bool from0_6 = false;
+};
+
+// Whether `text`, after the files that left a process what `before` says of
+// `size`, allows it under both readings already: then withSizeAllowed leaves
+// it as it is. Reads only `text`.
+bool allowsUnderBoth(std::string_view text, const ListedBefore& before, const TResolution& size);
 
 // `text` edited so that, after the files that left `before`, it allows
 // `size` and all that it allowed, under both readings. A last list line that

@@ -44,8 +44,8 @@ TEST_P(RendererRead, TakesWhatEachReleaseTakes)
     // A file that sets nothing leaves the default to a process.
     const std::string_view text = c.text;
     const renderer::BothReadings alone = renderer::allowedBy(std::span(&text, 1));
-    EXPECT_EQ(alone.upTo0_5.list(), c.upTo0_5 == SetsNothing ? Default : c.upTo0_5);
-    EXPECT_EQ(alone.from0_6.list(), c.from0_6 == SetsNothing ? Default : c.from0_6);
+    EXPECT_EQ(alone.upTo0_5->list(), c.upTo0_5 == SetsNothing ? Default : c.upTo0_5);
+    EXPECT_EQ(alone.from0_6->list(), c.from0_6 == SetsNothing ? Default : c.from0_6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,9 @@ TEST_P(RendererEdit, AllowsTheSizeUnderBothReadingsAndKeepsEveryOtherByte)
     const renderer::BothReadings earlier = renderer::allowedBy(std::span(&earlierText, 1));
     const std::optional<std::string> edited = renderer::withSizeAllowed(c.before, earlier, Chosen);
     EXPECT_EQ(edited, c.after);
-    EXPECT_EQ(renderer::allowsUnderBoth(c.before, earlier, Chosen), !c.after.has_value());
+    const renderer::ListedBefore listed{earlier.upTo0_5->listsExplicitly(Chosen),
+                                        earlier.from0_6->listsExplicitly(Chosen)};
+    EXPECT_EQ(renderer::allowsUnderBoth(c.before, listed, Chosen), !c.after.has_value());
     const std::string_view before = c.before;
     const std::string_view after = edited ? std::string_view(*edited) : before;
     for (const Reading reading : {Reading::UpTo0_5, Reading::From0_6}) {
@@ -242,7 +244,7 @@ TEST(RendererSizes, LongListWithRepeatsKeepsEachSizeOnceWhereFirstListed)
     // the default gave it, and then all of these.
     const std::string apart = "SupportedResolutions = " + list + "\n";
     const std::optional<std::string> edited =
-        renderer::withSizeAllowed(apart, {renderer::defaultSizes(), renderer::defaultSizes()}, Chosen);
+        renderer::withSizeAllowed(apart, renderer::defaultReadings(), Chosen);
     EXPECT_EQ(edited, apart + "SupportedResolutions = " + Default + ", " + expected + ", 1280x1024\n");
 }
 
