@@ -162,8 +162,8 @@ bool runOnce(const std::string& program, const std::string& game, const std::str
             times.save = nowMs() - clicked;
             // ", 1024x768" added to the list's line, in each file.
             ok = ok && sizeOf(rendererFile) == before + 10;
-            for (int process = 0; ok && process < processes; ++process) {
-                ok = sizeOf(processFile(game, process)) == static_cast<long long>(ProcessList.size()) + 10;
+            for (int other = 0; ok && other < processes; ++other) {
+                ok = sizeOf(processFile(game, other)) == static_cast<long long>(ProcessList.size()) + 10;
             }
         }
     }

@@ -40,9 +40,9 @@ SaveStop unreadableStop(const FileSystem& files, const std::string& path)
                                                                        : SaveStop::FileUnreadable;
 }
 
-// The save itself; its failures become stops, and anything the result
-// cannot be made with is thrown on.
-SaveResult saveOrStop(TIniFile& file, const TResolution& size, const SavePorts& ports)
+}  // namespace
+
+SaveResult saveSize(TIniFile& file, const TResolution& size, const SavePorts& ports)
 {
     FileSystem& files = ports.files;
     // One wait for other programs' holds, for all the files together.
@@ -93,19 +93,6 @@ SaveResult saveOrStop(TIniFile& file, const TResolution& size, const SavePorts& 
         result.at = files.fullPath(unreadable);
     }
     return result;
-}
-
-}  // namespace
-
-SaveResult saveSize(TIniFile& file, const TResolution& size, const SavePorts& ports) noexcept
-{
-    try {
-        return saveOrStop(file, size, ports);
-    } catch (...) {
-        SaveResult failed;  // made without taking memory
-        failed.stop = SaveStop::Failed;
-        return failed;
-    }
 }
 
 SavePreview previewSave(const TIniFile& file, const TResolution& size, const SavePorts& ports)

@@ -17,8 +17,9 @@
 // 3. the renderer's files are read as a save reads them, waiting out holds,
 //    and each that lacks the size gets it (all of them, or none);
 // 4. the settings file gets the size.
-// Never throws: every failure is a stop in the result.
-[[nodiscard]] SaveResult saveSize(TIniFile& file, const TResolution& size, const SavePorts& ports) noexcept;
+// Every failure of the save is a stop in the result; it throws only where
+// the result itself cannot be made (memory running out as it names a file).
+[[nodiscard]] SaveResult saveSize(TIniFile& file, const TResolution& size, const SavePorts& ports);
 
 // What a save of `size` would write, read as it is now: at once, a hold
 // counted as empty (a save waits it out), and what would stop the save.
